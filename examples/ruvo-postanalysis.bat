@@ -1,0 +1,9 @@
+#!/bin/sh
+# Stand-in for a site's post-analysis. statsstats runs it through /bin/sh after each run, from
+# the directory it was run in; a real site puts its own script of this name on PATH.
+if [ -f statsstatslog.csv ]; then
+    rows=$(($(wc -l < statsstatslog.csv) - 1))
+    echo "ruvo-postanalysis: found statsstatslog.csv with $rows rows"
+else
+    echo "ruvo-postanalysis: no statsstatslog.csv here"
+fi

@@ -69,10 +69,15 @@ class File {
 File createNew(const std::string& path);
 bool alreadyExists(const SystemFailure& failure);
 
-// Whether the system refused for want of permission (a folder the user may not write, one
-// whose sticky bit keeps others' files), as opposed to a full disk, a name too long and the
-// like.
+// Whether the system refused to create a file for want of permission (a folder the user may
+// not write), as opposed to a full disk, a name too long and the like.
 bool permissionRefused(const SystemFailure& failure);
+
+// Whether a refused rename onto a regular file the user may write still leaves writing it in
+// place: on POSIX, a folder whose sticky bit keeps another user's table from being renamed
+// over. Windows refuses mostly because another program holds the table open; writing under
+// that program would not be one step, so there the refusal is a failure.
+bool renameRefusedButWritable(const SystemFailure& failure);
 
 // Opens an existing file for writing from its start, neither created nor emptied first: a
 // regular file is overwritten and then cut to length, a device or pipe written as opening it

@@ -116,6 +116,10 @@ bool permissionRefused(const SystemFailure& failure) {
     return failure.code == EACCES || failure.code == EPERM;
 }
 
+bool renameRefusedButWritable(const SystemFailure& failure) {
+    return permissionRefused(failure);
+}
+
 File openInPlace(const std::string& path) {
     File file;
     // A FIFO waits here for its reader, as any writer would; a signal ends the wait.

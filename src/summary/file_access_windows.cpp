@@ -135,6 +135,10 @@ bool permissionRefused(const SystemFailure& failure) {
     return failure.code == ERROR_ACCESS_DENIED;
 }
 
+bool renameRefusedButWritable(const SystemFailure&) {
+    return false;
+}
+
 File openInPlace(const std::string& path) {
     File file;
     const HANDLE handle = CreateFileW(windows::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,

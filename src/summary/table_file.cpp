@@ -47,8 +47,8 @@ class TableFileWriter {
             return;
         }
         if (!writeTemporary(std::move(temporary), temporaryPath, target, produce)) {
-            // The rename was refused for want of permission (a folder whose sticky bit keeps
-            // another user's table): the table is the user's to write, in place.
+            // The rename was refused, yet the table is the user's to write (a folder whose
+            // sticky bit keeps another user's table): in place.
             writeInPlace(target, produce);
         }
     }
@@ -108,7 +108,8 @@ class TableFileWriter {
     }
 
     // Writes the table into the temporary file and renames it onto the target. Returns false,
-    // having removed the temporary file, when the rename was refused for want of permission.
+    // having removed the temporary file, when the rename was refused but the table may be
+    // written in place.
     bool writeTemporary(file_access::File opened, const std::string& temporaryPath,
                         const Target& target,
                         const std::function<void(const TableSink&)>& produce) const {
@@ -138,7 +139,8 @@ class TableFileWriter {
             file_access::moveOnto(temporaryPath, target.path);
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
-            if (target.kind == Target::Kind::regularFile && file_access::permissionRefused(e)) {
+            if (target.kind == Target::Kind::regularFile &&
+                file_access::renameRefusedButWritable(e)) {
                 return false;
             }
             throw failure("cannot rename " + name + " to " + where_ + ": " + e.reason);

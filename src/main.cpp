@@ -2,6 +2,5 @@
 #include "driver/system.hpp"
 
 int main(int argc, char** argv) {
-    const statsstats::CommandLine commandLine(argc, argv);
-    return statsstats::runStatsstats(commandLine.arguments(), stdout, stderr);
+    return statsstats::runStatsstats(statsstats::commandLineArguments(argc, argv), stdout, stderr);
 }

@@ -94,10 +94,10 @@ class ShortLineWarnings {
     std::uint64_t count_ = 0;
 };
 
-int run(const std::string& path, std::FILE* out, std::FILE* err) {
+int run(const std::string& path, std::FILE* out, std::FILE* err, RunSetup& setup) {
     std::string failure;  // the message the run ends with, once the report is complete
     {
-        const WriteSignalsAsErrors writeSignals;
+        // The records, released before the post-analysis starts.
         const std::int64_t startTime = wallClockSeconds();
         ConsoleReport report(out);
         report.line("ruvoversion:\t", kVersionString);
@@ -150,6 +150,7 @@ int run(const std::string& path, std::FILE* out, std::FILE* err) {
             }
         } catch (const TableInterrupted& e) {
             // Nothing is left on disk; end the way the signal would have ended the run.
+            setup.putBack();
             endAsInterrupted(e);
             return 128 + e.signal;  // should the signal not end the process
         } catch (const std::bad_alloc&) {
@@ -177,7 +178,10 @@ int run(const std::string& path, std::FILE* out, std::FILE* err) {
 
     // The site's post-analysis runs whatever it finds; its outcome is not ours to judge, but a
     // command interpreter that cannot even be started is a failure of the run.
-    if (const std::string notStarted = runPostAnalysis(kPostAnalysisCommand); !notStarted.empty()) {
+    setup.putBack();
+    const std::string notStarted = runPostAnalysis(kPostAnalysisCommand);
+    setup.setUpAgain();
+    if (!notStarted.empty()) {
         printError(err, std::string("cannot run the post-analysis '") + kPostAnalysisCommand +
                             "': " + notStarted);
         return 1;
@@ -188,12 +192,14 @@ int run(const std::string& path, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int runStatsstats(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    // From the first message to the last.
+    RunSetup setup;
     if (args.size() < 2) {
         std::fputs("usage: statsstats STATSLOG\n", err);
         return 2;
     }
     try {
-        return run(args[1], out, err);
+        return run(args[1], out, err, setup);
     } catch (const std::bad_alloc&) {
         printError(err, "out of memory while summarising '" + args[1] + "'");
     } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 // What a run needs of the operating system beyond files: its arguments, the signals a failed
-// write raises, and starting the post-analysis. One implementation per platform
+// write raises, the console, and starting the post-analysis. One implementation per platform
 // (system_posix.cpp, system_windows.cpp).
 #pragma once
 
@@ -9,37 +9,34 @@
 namespace statsstats {
 
 // The command-line arguments as the run takes them, the program name first: UTF-8 text on
-// Windows (whatever the system's code page), bytes as given elsewhere. On Windows the console
-// is set to show UTF-8 for as long as this lives, and then put back: its code page is shared
-// with the window the tool runs in.
-class CommandLine {
-  public:
-    CommandLine(int argc, char** argv);
-    CommandLine(const CommandLine&) = delete;
-    CommandLine& operator=(const CommandLine&) = delete;
-    ~CommandLine();
+// Windows (whatever the system's code page), bytes as given elsewhere.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-    const std::vector<std::string>& arguments() const { return arguments_; }
+// What the run changes in its own process while it writes, put back whenever it hands over: to
+// the post-analysis, and at its end, an end by a signal included.
+// - A write that fails is reported like any other failed write instead of ending the process:
+//   a reader of standard output or standard error that stopped early (SIGPIPE), a limit on the
+//   size of files (SIGXFSZ). The batch file gets the handling the run was given.
+// - On Windows the console shows UTF-8, as the report and the messages echo file names in
+//   UTF-8. The console's code page is shared with the window the tool runs in, and cmd.exe
+//   reads a batch file in it, so the batch file gets the one the user had.
+class RunSetup {
+  public:
+    RunSetup();
+    RunSetup(const RunSetup&) = delete;
+    RunSetup& operator=(const RunSetup&) = delete;
+    ~RunSetup();
+
+    // Puts back what the run was given, until setUpAgain().
+    void putBack();
+    void setUpAgain();
 
   private:
-    std::vector<std::string> arguments_;
-    [[maybe_unused]] unsigned previousCodePage_ = 0;  // the console's, on Windows
-};
-
-// While it lives, a write that fails is reported like any other failed write instead of ending
-// the process: a reader of standard output that stopped early (SIGPIPE) and a limit on the size
-// of files (SIGXFSZ). The signals' previous handling is restored when it ends, before the
-// post-analysis starts, so that the batch file gets what the run was given.
-class WriteSignalsAsErrors {
-  public:
-    WriteSignalsAsErrors();
-    WriteSignalsAsErrors(const WriteSignalsAsErrors&) = delete;
-    WriteSignalsAsErrors& operator=(const WriteSignalsAsErrors&) = delete;
-    ~WriteSignalsAsErrors();
-
-  private:
-    void (*previousPipe_)(int) = nullptr;
-    void (*previousFileSize_)(int) = nullptr;
+    bool setUp_ = false;
+    // What was there before, on the platforms that have it.
+    [[maybe_unused]] void (*previousPipe_)(int) = nullptr;
+    [[maybe_unused]] void (*previousFileSize_)(int) = nullptr;
+    [[maybe_unused]] unsigned previousCodePage_ = 0;
 };
 
 // Runs `command` through the system's command interpreter (/bin/sh -c, or cmd.exe /c) with the

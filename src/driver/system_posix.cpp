@@ -15,17 +15,30 @@ extern char** environ;
 namespace statsstats {
 
 // The bytes as given: a POSIX file name is bytes, whatever their encoding.
-CommandLine::CommandLine(int argc, char** argv) : arguments_(argv, argv + argc) {}
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
 
-CommandLine::~CommandLine() = default;
+RunSetup::RunSetup() {
+    setUpAgain();
+}
 
-WriteSignalsAsErrors::WriteSignalsAsErrors()
-    : previousPipe_(std::signal(SIGPIPE, SIG_IGN)),
-      previousFileSize_(std::signal(SIGXFSZ, SIG_IGN)) {}
+RunSetup::~RunSetup() {
+    putBack();
+}
 
-WriteSignalsAsErrors::~WriteSignalsAsErrors() {
+void RunSetup::setUpAgain() {
+    if (setUp_) return;
+    previousPipe_ = std::signal(SIGPIPE, SIG_IGN);
+    previousFileSize_ = std::signal(SIGXFSZ, SIG_IGN);
+    setUp_ = true;
+}
+
+void RunSetup::putBack() {
+    if (!setUp_) return;
     std::signal(SIGPIPE, previousPipe_);
     std::signal(SIGXFSZ, previousFileSize_);
+    setUp_ = false;
 }
 
 std::string runPostAnalysis(const std::string& command) {

@@ -30,29 +30,43 @@ HANDLE inheritable(DWORD which) {
 
 }  // namespace
 
-CommandLine::CommandLine(int argc, char** argv) {
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
     // The arguments as the system holds them, in UTF-16, so that a file name outside the
     // system's code page (Messdaten-Ü/日本.csv) arrives whole; argv has lost such characters.
     int count = 0;
-    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i) arguments_.push_back(windows::narrow(wide[i]));
-        LocalFree(wide);
-    } else {
-        arguments_.assign(argv, argv + argc);
-    }
-    // The report echoes the file name: a console shows it right only when it expects UTF-8.
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(windows::narrow(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+// Windows raises no signal for a failed write: it reports the failure like any other. What is
+// left to set up is the console's code page.
+RunSetup::RunSetup() {
+    setUpAgain();
+}
+
+RunSetup::~RunSetup() {
+    putBack();
+}
+
+void RunSetup::setUpAgain() {
+    if (setUp_) return;
+    // No console (output to a file or a pipe): nothing to set.
     previousCodePage_ = GetConsoleOutputCP();
     if (previousCodePage_ != 0) SetConsoleOutputCP(CP_UTF8);
+    setUp_ = true;
 }
 
-CommandLine::~CommandLine() {
-    std::fflush(stdout);
+void RunSetup::putBack() {
+    if (!setUp_) return;
+    // What is already written is shown in UTF-8 still.
+    std::fflush(nullptr);
     if (previousCodePage_ != 0) SetConsoleOutputCP(previousCodePage_);
+    setUp_ = false;
 }
-
-// Windows raises no signal for a failed write: it reports the failure like any other.
-WriteSignalsAsErrors::WriteSignalsAsErrors() = default;
-WriteSignalsAsErrors::~WriteSignalsAsErrors() = default;
 
 std::string runPostAnalysis(const std::string& command) {
     // cmd.exe /c, as std::system would run it, but started here so that a cmd.exe that cannot

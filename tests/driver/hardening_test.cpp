@@ -117,6 +117,11 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
     int brokenPipe[2];
     ASSERT_EQ(::pipe(brokenPipe), 0);
     ::close(brokenPipe[0]);
+    // A file of messages that a limit of 20 KB keeps from growing.
+    const std::string errors = captured(".errors").string();
+    writeFile(errors, std::string(20 << 10, 'e'));  // not in the run's directory
+    const int fullErrors = ::open(errors.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fullErrors, 0);
     const struct {
         const char* what;
         std::string log;
@@ -136,10 +141,32 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
              return o;
          }(),
          "statsstats: cannot write the console report to standard output: Broken pipe\n", "", true},
+        // The message cannot be read, but writing it must not end the run by SIGPIPE either.
+        {"a reader of the report and the messages that stopped", log,
+         [&] {
+             RunOptions o;
+             o.stdoutFd = brokenPipe[1];
+             o.stderrFd = brokenPipe[1];
+             return o;
+         }(),
+         "", "", true},
         {"a file size limit", headerLine() + lines(2, {{"channelcount", "100"}}),
          withSetup("ulimit -f 20;"),
          "statsstats: cannot write summary table 'statsstatslog.csv': cannot write "
          "'statsstatslog.csv.*.tmp': File too large\n",
+         "elapsed minutes:\t", false},
+        // Nor by SIGXFSZ, when the messages go to a file already at the limit.
+        {"a file size limit that the messages meet too",
+         headerLine() + lines(2, {{"channelcount", "100"}}),
+         [&] {
+             RunOptions o = withSetup("ulimit -f 20;");
+             o.stderrFd = fullErrors;
+             return o;
+         }(),
+         "", "elapsed minutes:\t", false},
+        {"no memory for the table's rows", headerLine() + lines(2, {{"channelcount", "1000000"}}),
+         withSetup("ulimit -v 17000;"),
+         "statsstats: cannot write summary table 'statsstatslog.csv': out of memory\n",
          "elapsed minutes:\t", false},
         {"no process to spare for the post-analysis", log,
          [&] {
@@ -187,6 +214,8 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
         EXPECT_FALSE(hookRan()) << c.what;
     }
     ::close(brokenPipe[1]);
+    ::close(fullErrors);
+    std::filesystem::remove(errors);
 }
 
 // Where the table may and may not be written, tried as an ordinary user: a read-only table is

@@ -98,6 +98,7 @@ class TempRun : public TempDir {
         std::string setup;    // shell commands run first (limits, traps, cd)
         std::string wrapper;  // a command that runs statsstats (prlimit, setpriv)
         int stdoutFd = -1;    // an open descriptor of this process instead
+        int stderrFd = -1;    // likewise, and then not captured
     };
     static RunOptions withoutHook() {
         RunOptions options;
@@ -147,7 +148,8 @@ class TempRun : public TempDir {
   private:
 #if defined(_WIN32)
     int start(const std::vector<std::string>& args, const RunOptions& options) {
-        EXPECT_TRUE(options.setup.empty() && options.wrapper.empty() && options.stdoutFd < 0)
+        EXPECT_TRUE(options.setup.empty() && options.wrapper.empty() && options.stdoutFd < 0 &&
+                    options.stderrFd < 0)
             << "only on POSIX";
         std::wstring commandLine = windowsQuote(nativePath(STATSSTATS_BINARY).wstring());
         for (const std::string& arg : args) {
@@ -214,8 +216,9 @@ class TempRun : public TempDir {
                        ? " >&" + std::to_string(options.stdoutFd)
                        : " >" + shellQuote(options.stdoutPath.empty() ? captured(".stdout").string()
                                                                       : options.stdoutPath);
-        command += " 2>" + shellQuote(captured(".stderr").string()) + " <" +
-                   shellQuote(options.stdinPath.empty() ? "/dev/null" : options.stdinPath);
+        command += options.stderrFd >= 0 ? " 2>&" + std::to_string(options.stderrFd)
+                                         : " 2>" + shellQuote(captured(".stderr").string());
+        command += " <" + shellQuote(options.stdinPath.empty() ? "/dev/null" : options.stdinPath);
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }

@@ -145,9 +145,11 @@ std::string readWhole(const std::string& path) {
 }
 
 void copyPermissions(const std::string& model, const std::string& path) {
-    // A site that made its table readable by a group, or by the owner alone, keeps it so.
+    // A site that made its table readable by a group, or by the owner alone, keeps it so. The
+    // set-id and sticky bits are not copied: the new table belongs to whoever runs the tool, and
+    // root's run must not turn another user's table into a set-user-id file of root's.
     struct stat status {};
-    if (::stat(model.c_str(), &status) == 0) ::chmod(path.c_str(), status.st_mode & 07777);
+    if (::stat(model.c_str(), &status) == 0) ::chmod(path.c_str(), status.st_mode & 0777);
 }
 
 void moveOnto(const std::string& from, const std::string& to) {

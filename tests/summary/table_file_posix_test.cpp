@@ -59,17 +59,29 @@ TEST_F(TableFile, ReplacesALinkedTableWhereTheLinkLeads) {
     }
 }
 
+// The access a site gave its table is kept. The set-id bits are not: the new table is the
+// runner's, and root's run must not leave a set-user-id file that anyone may write.
 TEST_F(TableFile, KeepsThePermissionsOfTheOldTable) {
     namespace fs = std::filesystem;
-    for (const fs::perms kept :
-         {fs::perms::owner_read | fs::perms::owner_write,
-          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-              fs::perms::group_write | fs::perms::others_read}) {
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms shared = ownerOnly | fs::perms::group_read | fs::perms::group_write |
+                             fs::perms::others_read;
+    const struct {
+        fs::perms old;
+        fs::perms kept;
+    } cases[] = {
+        {ownerOnly, ownerOnly},
+        {shared, shared},
+        {fs::perms::all | fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit,
+         fs::perms::all},
+    };
+    for (const auto& c : cases) {
         writeFile("statsstatslog.csv", "old table\n");
-        fs::permissions(table(), kept);
+        fs::permissions(table(), c.old);
+        ASSERT_EQ(fs::status(table()).permissions(), c.old);
         replaceWith("new table\n");
         EXPECT_EQ(readFile(table()), "new table\n");
-        EXPECT_EQ(fs::status(table()).permissions(), kept);
+        EXPECT_EQ(fs::status(table()).permissions(), c.kept);
     }
 }
 

@@ -222,7 +222,7 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
 // not replaced; a writable table in a folder the user may not write, or in a shared folder
 // whose sticky bit keeps others' files from being renamed over, is written in place, and
 // should that fail, the bytes it overwrote are put back, even under a file size limit smaller
-// than the old table.
+// than the old table; one whose bytes could not be read first is left alone.
 TEST_F(Hardening, TablesThisUserMayNotReplace) {
     namespace fs = std::filesystem;
     const std::string log = headerLine() + lines(2, {{"channelcount", "100"}});
@@ -258,6 +258,12 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
          "ulimit -f 20;", 1, tooLarge, false},
         {"a limit below the old table's size", writable, lockedFolder, bigOldTable, "ulimit -f 20;",
          1, tooLarge, false},
+        // Its old bytes could not be put back: not written at all.
+        {"a table this user may write but not read, in a locked folder",
+         fs::perms::owner_write | fs::perms::others_write, lockedFolder, "old table\n", "", 1,
+         "statsstats: cannot write summary table 'statsstatslog.csv': cannot read it to keep its "
+         "old content: Permission denied\n",
+         false},
     };
     for (const auto& c : cases) {
         fs::permissions(dir_, fs::perms::all);

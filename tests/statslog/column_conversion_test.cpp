@@ -111,6 +111,11 @@ TEST(ConvertReal, TakesTheNumericPrefix) {
         {"123456789012345678901234567890", 1.2345679e29f},
         {"0.000000000000000000000000000000000000001234567", 1.234567e-39f},
         {"9007199254740993", 9007199254740992.0f},
+        // Seventeen digits beyond 2^53 are no exact double: scaling the rounded digits by a
+        // power of ten would round twice.
+        {"12065031715395993e1", static_cast<float>(12065031715395993e1)},
+        {"30838639109524557e5", static_cast<float>(30838639109524557e5)},
+        {"231856788209663.98", static_cast<float>(231856788209663.98)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bits(convertReal(c.text)), bits(c.expected))

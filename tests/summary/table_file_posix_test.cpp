@@ -64,8 +64,8 @@ TEST_F(TableFile, ReplacesALinkedTableWhereTheLinkLeads) {
 TEST_F(TableFile, KeepsThePermissionsOfTheOldTable) {
     namespace fs = std::filesystem;
     const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-    const fs::perms shared = ownerOnly | fs::perms::group_read | fs::perms::group_write |
-                             fs::perms::others_read;
+    const fs::perms shared =
+        ownerOnly | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read;
     const struct {
         fs::perms old;
         fs::perms kept;

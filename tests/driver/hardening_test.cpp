@@ -117,7 +117,8 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
     int brokenPipe[2];
     ASSERT_EQ(::pipe(brokenPipe), 0);
     ::close(brokenPipe[0]);
-    // A file of messages that a limit of 20 KB keeps from growing.
+    // A file of messages already at or beyond what `ulimit -f 20` allows (20 blocks of 512 bytes in
+    // dash, of 1,024 in bash).
     const std::string errors = captured(".errors").string();
     writeFile(errors, std::string(20 << 10, 'e'));  // not in the run's directory
     const int fullErrors = ::open(errors.c_str(), O_WRONLY | O_APPEND);
@@ -337,10 +338,19 @@ TEST_F(Hardening, DifficultPostAnalysis) {
         std::string script;
         std::string stdinText;
         std::size_t minimumOutput;
+        std::string outputEnd;
     } cases[] = {
-        {"printing a lot", "head -c 5000000 /dev/zero | tr '\\0' x\n", "", 5000000},
-        {"reading stdin", "cat\n", "typed by an operator\n", 0},
-        {"failing", "exit 7\n", "", 0},
+        {"printing a lot", "head -c 5000000 /dev/zero | tr '\\0' x\n", "", 5000000, ""},
+        {"reading stdin", "cat\n", "typed by an operator\n", 0, "typed by an operator\n"},
+        {"failing", "exit 7\n", "", 0, ""},
+        // The run ignores these two while it writes; the batch file must get them as the run
+        // was given them: a writer into a closed pipe ends by SIGPIPE (141), one beyond a file
+        // size limit by SIGXFSZ (153).
+        {"with the run's own signal handling",
+         "(yes; echo $? >yes-status) | head -n1 >/dev/null\n"
+         "(ulimit -f 1; head -c 5000 /dev/zero >big; echo $? >big-status)\n"
+         "echo \"$(cat yes-status) $(cat big-status)\"\n",
+         "", 0, "141 153\n"},
     };
     for (const auto& c : cases) {
         writeFile("bin/ruvo-postanalysis.bat", "#!/bin/sh\n" + c.script);
@@ -349,9 +359,9 @@ TEST_F(Hardening, DifficultPostAnalysis) {
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_GE(r.out.size(), c.minimumOutput) << c.what;
         EXPECT_NE(r.out.find("elapsed minutes:\t"), std::string::npos) << c.what;
-        if (!c.stdinText.empty()) {
-            EXPECT_TRUE(r.out.ends_with(c.stdinText)) << c.what;
-        }
+        EXPECT_TRUE(r.out.ends_with(c.outputEnd))
+            << c.what << ": "
+            << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 40));
     }
 }
 

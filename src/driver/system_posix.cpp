@@ -36,6 +36,8 @@ void RunSetup::setUpAgain() {
 
 void RunSetup::putBack() {
     if (!setUp_) return;
+    // Whatever is still buffered meets a closed pipe as an error, not as SIGPIPE.
+    std::fflush(nullptr);
     std::signal(SIGPIPE, previousPipe_);
     std::signal(SIGXFSZ, previousFileSize_);
     setUp_ = false;

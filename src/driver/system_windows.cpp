@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "driver/system.hpp"
@@ -14,6 +15,18 @@ namespace {
 // job?"); the run waits for it, as a POSIX run does.
 BOOL WINAPI leaveToTheBatchFile(DWORD) {
     return TRUE;
+}
+
+// The console's code page to put back should Ctrl-C or Ctrl-Break end the run where nothing
+// catches them (while the log is read, say). The handler runs on a thread of its own, hence
+// the one value shared with it.
+std::atomic<unsigned> codePageToPutBack{0};
+
+BOOL WINAPI putBackTheCodePage(DWORD) {
+    if (const unsigned codePage = codePageToPutBack.exchange(0); codePage != 0) {
+        SetConsoleOutputCP(codePage);
+    }
+    return FALSE;  // the run still ends as Ctrl-C ends it
 }
 
 // A standard handle the batch file can inherit, or none.
@@ -56,7 +69,11 @@ void RunSetup::setUpAgain() {
     if (setUp_) return;
     // No console (output to a file or a pipe): nothing to set.
     previousCodePage_ = GetConsoleOutputCP();
-    if (previousCodePage_ != 0) SetConsoleOutputCP(CP_UTF8);
+    if (previousCodePage_ != 0) {
+        codePageToPutBack = previousCodePage_;
+        SetConsoleCtrlHandler(putBackTheCodePage, TRUE);
+        SetConsoleOutputCP(CP_UTF8);
+    }
     setUp_ = true;
 }
 
@@ -64,7 +81,11 @@ void RunSetup::putBack() {
     if (!setUp_) return;
     // What is already written is shown in UTF-8 still.
     std::fflush(nullptr);
-    if (previousCodePage_ != 0) SetConsoleOutputCP(previousCodePage_);
+    if (previousCodePage_ != 0) {
+        SetConsoleCtrlHandler(putBackTheCodePage, FALSE);
+        codePageToPutBack = 0;
+        SetConsoleOutputCP(previousCodePage_);
+    }
     setUp_ = false;
 }
 

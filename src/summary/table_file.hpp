@@ -19,12 +19,13 @@ using TableSink = std::function<void(std::string_view)>;
 // - Where `tableFile` is missing or a regular file this process may write, the pieces go to a
 //   temporary file beside it (beside where its symbolic links lead), which is flushed to disk,
 //   closed and renamed onto it, and the folder then flushed. The new file keeps the old one's
-//   permissions; a link stays a link.
+//   read, write and execute permissions; a link stays a link.
 // - Where the system refuses, for want of permission, to create the temporary file beside a
-//   writable table (a folder this process may not write) or to rename it onto the table (a
-//   folder whose sticky bit keeps another user's table), the table is written in place over
-//   its old bytes; if that fails, the bytes overwritten are put back. `produce` is then called
-//   a second time.
+//   writable table (a folder this process may not write) or, on POSIX, to rename it onto the
+//   table (a folder whose sticky bit keeps another user's table), the table is written in
+//   place over its old bytes; if that fails, the bytes overwritten are put back. `produce` is
+//   then called a second time. On Windows a refused rename (another program holds the table
+//   open) is a failure.
 // - A device, a pipe or any other file that is not regular is written in place, as a plain
 //   open for writing would.
 // - A loop of links, a table this process may not write, or a temporary file that cannot be

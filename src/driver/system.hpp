@@ -22,10 +22,10 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 //   reads a batch file in it, so the batch file gets the one the user had.
 class RunSetup {
   public:
-    RunSetup();
+    RunSetup() { setUpAgain(); }
     RunSetup(const RunSetup&) = delete;
     RunSetup& operator=(const RunSetup&) = delete;
-    ~RunSetup();
+    ~RunSetup() { putBack(); }
 
     // Puts back what the run was given, until setUpAgain().
     void putBack();

@@ -19,14 +19,6 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
 
-RunSetup::RunSetup() {
-    setUpAgain();
-}
-
-RunSetup::~RunSetup() {
-    putBack();
-}
-
 void RunSetup::setUpAgain() {
     if (setUp_) return;
     previousPipe_ = std::signal(SIGPIPE, SIG_IGN);

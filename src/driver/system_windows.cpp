@@ -57,14 +57,6 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 // Windows raises no signal for a failed write: it reports the failure like any other. What is
 // left to set up is the console's code page.
-RunSetup::RunSetup() {
-    setUpAgain();
-}
-
-RunSetup::~RunSetup() {
-    putBack();
-}
-
 void RunSetup::setUpAgain() {
     if (setUp_) return;
     // No console (output to a file or a pipe): nothing to set.

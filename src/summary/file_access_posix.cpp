@@ -41,13 +41,14 @@ std::string followLinks(const std::string& name) {
 Target examine(const std::string& name) {
     Target target;
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
-        if (errno != ENOENT) fail(errno);  // a loop of links, a folder that cannot be searched
-        target.path = followLinks(name);
+    const bool exists = ::stat(name.c_str(), &status) == 0;
+    // A loop of links, a folder that cannot be searched.
+    if (!exists && errno != ENOENT) fail(errno);
+    target.path = followLinks(name);
+    if (!exists) {
         target.kind = Target::Kind::missing;
         return target;
     }
-    target.path = followLinks(name);
     if (!S_ISREG(status.st_mode)) {
         target.kind = Target::Kind::other;
         return target;

@@ -298,7 +298,7 @@ TEST_F(Hardening, TheTableReachesTheDiskBeforeItsRename) {
     writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
     writeFile("statsstatslog.csv", "old table\n");
     RunOptions options;
-    const std::string trace = (dir_.parent_path() / (dir_.filename().string() + ".trace")).string();
+    const std::string trace = captured(".trace").string();
     options.wrapper = "strace -o " + testing::shellQuote(trace) +
                       " -e trace=openat,fsync,fdatasync,rename,renameat,renameat2";
     // The leak check at exit does not work under a tracer.

@@ -199,12 +199,18 @@ std::string randomLine(std::mt19937_64& random) {
     return dataLine(fields);
 }
 
+// A log of up to 59 such lines.
+StatsRecordList randomRecords(std::mt19937_64& random) {
+    StatsRecordList records;
+    const std::size_t count = random() % 60;
+    for (std::size_t i = 0; i < count; ++i) testing::appendRecord(records, randomLine(random));
+    return records;
+}
+
 TEST(SummaryTable, GroupedBuilderAgreesWithRescanningEveryRecord) {
     std::mt19937_64 random(5);
     for (int log = 0; log < 300; ++log) {
-        StatsRecordList records;
-        const std::size_t count = random() % 60;
-        for (std::size_t i = 0; i < count; ++i) testing::appendRecord(records, randomLine(random));
+        const StatsRecordList records = randomRecords(random);
         const std::string grouped = tableOf("run,1.csv", records);
         const std::string expected = testing::rescanSummaryRows("run,1.csv", records);
         ASSERT_EQ(grouped.substr(grouped.find('\n') + 1), expected) << "log " << log;
@@ -216,9 +222,7 @@ TEST(SummaryTable, GroupedBuilderAgreesWithRescanningEveryRecord) {
 TEST(SummaryTable, PiecesOfAnySizeMakeTheSameTable) {
     std::mt19937_64 random(11);
     for (int log = 0; log < 40; ++log) {
-        StatsRecordList records;
-        const std::size_t count = random() % 60;
-        for (std::size_t i = 0; i < count; ++i) testing::appendRecord(records, randomLine(random));
+        const StatsRecordList records = randomRecords(random);
         const ScanRateIndex index = buildScanRateIndex(records);
         const std::string whole = tableOf("run,1.csv", records);
         for (const std::size_t pieceBytes : {std::size_t{0}, std::size_t{1}, std::size_t{900},

@@ -1,5 +1,5 @@
 #include "driver/run.hpp"
-#include "driver/system.hpp"
+#include "platform/system.hpp"
 
 int main(int argc, char** argv) {
     return statsstats::runStatsstats(statsstats::commandLineArguments(argc, argv), stdout, stderr);

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/system.hpp"
+#include "platform/system.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/read_stats_log.hpp"
 #include "summary/real_format.hpp"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "statslog/log_file.hpp"
+#include "platform/log_file.hpp"
 #include "statslog/parse_line.hpp"
 
 namespace statsstats {

@@ -11,7 +11,7 @@
 #include "statistics/quantity_stats.hpp"
 #include "summary/flag_summary.hpp"
 #include "summary/real_format.hpp"
-#include "summary/table_file.hpp"
+#include "platform/table_file.hpp"
 #include "summary/table_text.hpp"
 
 namespace statsstats {

@@ -10,7 +10,7 @@
 
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/stats_record_list.hpp"
-#include "summary/table_file.hpp"
+#include "platform/table_file.hpp"
 
 namespace statsstats {
 

@@ -1,4 +1,4 @@
-#include "summary/table_file.hpp"
+#include "platform/table_file.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "summary/file_access.hpp"
+#include "platform/file_access.hpp"
 
 namespace statsstats {
 namespace {

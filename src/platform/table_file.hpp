@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "summary/interruption.hpp"
+#include "platform/interruption.hpp"
 
 namespace statsstats {
 

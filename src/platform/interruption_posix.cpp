@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "summary/interruption.hpp"
+#include "platform/interruption.hpp"
 
 namespace statsstats {
 namespace {

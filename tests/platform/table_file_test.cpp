@@ -1,4 +1,4 @@
-#include "summary/table_file.hpp"
+#include "platform/table_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "summary/table_file_fixture.hpp"
+#include "platform/table_file_fixture.hpp"
 
 namespace statsstats {
 namespace {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "driver/system.hpp"
-#include "statslog/wide_text.hpp"
+#include "platform/system.hpp"
+#include "platform/wide_text.hpp"
 
 namespace statsstats {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "statslog/log_file.hpp"
-#include "statslog/wide_text.hpp"
+#include "platform/log_file.hpp"
+#include "platform/wide_text.hpp"
 
 namespace statsstats {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "summary/table_file.hpp"
+#include "platform/table_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace statsstats::testing {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "summary/table_file_fixture.hpp"
+#include "platform/table_file_fixture.hpp"
 
 namespace statsstats {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "statslog/wide_text.hpp"
-#include "summary/file_access.hpp"
+#include "platform/wide_text.hpp"
+#include "platform/file_access.hpp"
 
 namespace statsstats::file_access {
 namespace {

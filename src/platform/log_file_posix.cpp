@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "statslog/log_file.hpp"
+#include "platform/log_file.hpp"
 
 namespace statsstats {
 

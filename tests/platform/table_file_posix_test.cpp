@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "summary/table_file_fixture.hpp"
+#include "platform/table_file_fixture.hpp"
 
 namespace statsstats {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/system.hpp"
+#include "platform/system.hpp"
 
 extern char** environ;
 

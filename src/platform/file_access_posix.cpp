@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "summary/file_access.hpp"
+#include "platform/file_access.hpp"
 
 namespace statsstats::file_access {
 namespace {

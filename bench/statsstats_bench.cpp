@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "baseline_reader.hpp"
+#include "driver/steps.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "log_fixture.hpp"
 #include "statslog/parse_line.hpp"
-#include "statslog/read_stats_log.hpp"
 #include "summary/summary_table.hpp"
 
 namespace statsstats::bench {

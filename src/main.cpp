@@ -1,6 +1,7 @@
 #include "driver/run.hpp"
-#include "platform/system.hpp"
+#include "platform/arguments.hpp"
 
 int main(int argc, char** argv) {
-    return statsstats::runStatsstats(statsstats::commandLineArguments(argc, argv), stdout, stderr);
+    return statsstats::runStatsstats(statsstats::platform::commandLineArguments(argc, argv), stdout,
+                                     stderr);
 }

@@ -1,30 +1,30 @@
 // What replacing the summary table needs of the system: files opened, written, flushed to disk
-// and renamed. One implementation per platform (file_access_posix.cpp, file_access_windows.cpp);
-// the decisions are table_file.cpp's.
+// and renamed. One implementation per platform (file_access_posix.cpp, file_access_windows.cpp),
+// what they share in file_access.cpp; the decisions are table_file.cpp's.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
-namespace statsstats::file_access {
+#include "platform/system_failure.hpp"
 
-// A call the system refused: its error number (errno, or GetLastError on Windows) and its
-// reason in words ("Permission denied").
-struct SystemFailure {
-    int code;
-    std::string reason;
-};
+namespace statsstats::platform::file_access {
 
 // What stands at a name, once its symbolic links are followed.
 struct Target {
     enum class Kind { missing, regularFile, other };
     std::string path;  // the name itself, or where its links lead
     Kind kind = Kind::missing;
-    // For a regular file: whether this process may write it, as opening it for writing would
-    // find; if not, why.
+    // For a regular file: why this process may not write it, as opening it for writing would
+    // find, or "" if it may.
     std::string notWritable;
+    // For a regular file: whether the system would refuse to rename another file onto it, so
+    // that it can only be written in place: on POSIX, a folder whose sticky bit keeps another
+    // user's file from being replaced.
+    bool renameRefused = false;
 };
 
 // Throws SystemFailure when the name cannot be looked up: a loop of symbolic links, a folder
@@ -47,6 +47,8 @@ class File {
     // a write may take: a pipe takes a large write in parts, as its reader makes room, and a
     // signal that cut one part short must be looked at before the next part waits again.
     void write(std::string_view bytes, const std::function<void()>& beforeEachCall = nullptr);
+    // Fills the start of `into`; 0 at the end of the file.
+    std::size_t read(std::span<char> into);
     // Cuts a regular file to `length` bytes, or lengthens it.
     void truncate(std::uint64_t length);
     void flushToDisk();
@@ -58,8 +60,11 @@ class File {
   private:
     friend File createNew(const std::string& path);
     friend File openInPlace(const std::string& path);
-    friend std::string readWhole(const std::string& path);
-    std::intptr_t handle_ = -1;
+    friend File openForReading(const std::string& path);
+    static void closeQuietly(std::intptr_t handle) noexcept;
+    static constexpr std::intptr_t kNone = -1;  // also Windows' INVALID_HANDLE_VALUE
+
+    std::intptr_t handle_ = kNone;
     std::uint64_t written_ = 0;
 };
 
@@ -73,21 +78,17 @@ bool alreadyExists(const SystemFailure& failure);
 // not write), as opposed to a full disk, a name too long and the like.
 bool permissionRefused(const SystemFailure& failure);
 
-// Whether a refused rename onto a regular file the user may write still leaves writing it in
-// place: on POSIX, a folder whose sticky bit keeps another user's table from being renamed
-// over. Windows refuses mostly because another program holds the table open; writing under
-// that program would not be one step, so there the refusal is a failure.
-bool renameRefusedButWritable(const SystemFailure& failure);
-
 // Opens an existing file for writing from its start, neither created nor emptied first: a
 // regular file is overwritten and then cut to length, a device or pipe written as opening it
 // for writing would. Throws SystemFailure.
 File openInPlace(const std::string& path);
 
+File openForReading(const std::string& path);
+
 // The whole content of a file. Throws SystemFailure.
 std::string readWhole(const std::string& path);
 
-// Gives `file` (at `path`) the access permissions of `model`, where the system has them; a
+// Gives the file at `path` the access permissions of `model`, where the system has them; a
 // failure leaves the usual ones.
 void copyPermissions(const std::string& model, const std::string& path);
 
@@ -104,4 +105,4 @@ void removeFile(const std::string& path) noexcept;
 // The end of a line in the platform's text files.
 std::string_view textLineEnd();
 
-}  // namespace statsstats::file_access
+}  // namespace statsstats::platform::file_access

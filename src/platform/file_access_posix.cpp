@@ -9,11 +9,11 @@
 
 #include "platform/file_access.hpp"
 
-namespace statsstats::file_access {
+namespace statsstats::platform::file_access {
 namespace {
 
 [[noreturn]] void fail(int error) {
-    throw SystemFailure{error, std::strerror(error)};
+    throw SystemFailure(error, std::strerror(error));
 }
 
 int fd(std::intptr_t handle) {
@@ -34,6 +34,16 @@ std::string followLinks(const std::string& name) {
         destination = target.is_absolute() ? target : destination.parent_path() / target;
     }
     return destination.string();
+}
+
+// A folder's sticky bit (/tmp, a shared drop folder) lets only a file's owner, the folder's
+// owner or root rename another file onto it.
+bool stickyFolderKeeps(const std::string& path, const struct stat& file) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return false;
+    const uid_t me = ::geteuid();
+    return (status.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && status.st_uid != me;
 }
 
 }  // namespace
@@ -59,23 +69,12 @@ Target examine(const std::string& name) {
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         target.notWritable = std::strerror(errno);
     }
+    target.renameRefused = stickyFolderKeeps(target.path, status);
     return target;
 }
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), written_(std::exchange(other.written_, 0)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ >= 0) ::close(fd(handle_));
-        handle_ = std::exchange(other.handle_, -1);
-        written_ = std::exchange(other.written_, 0);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ >= 0) ::close(fd(handle_));
+void File::closeQuietly(std::intptr_t handle) noexcept {
+    ::close(fd(handle));
 }
 
 void File::write(std::string_view bytes, const std::function<void()>& beforeEachCall) {
@@ -85,6 +84,14 @@ void File::write(std::string_view bytes, const std::function<void()>& beforeEach
         if (count < 0) fail(errno);  // EINTR included: see the class
         bytes.remove_prefix(static_cast<std::size_t>(count));
         written_ += static_cast<std::uint64_t>(count);
+    }
+}
+
+std::size_t File::read(std::span<char> into) {
+    for (;;) {
+        const ssize_t got = ::read(fd(handle_), into.data(), into.size());
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) fail(errno);  // a regular file: no wait to end
     }
 }
 
@@ -98,7 +105,7 @@ void File::flushToDisk() {
 }
 
 void File::close() {
-    const int closing = fd(std::exchange(handle_, -1));
+    const int closing = fd(std::exchange(handle_, kNone));
     if (::close(closing) != 0 && errno != EINTR) fail(errno);
 }
 
@@ -117,10 +124,6 @@ bool permissionRefused(const SystemFailure& failure) {
     return failure.code == EACCES || failure.code == EPERM;
 }
 
-bool renameRefusedButWritable(const SystemFailure& failure) {
-    return permissionRefused(failure);
-}
-
 File openInPlace(const std::string& path) {
     File file;
     // A FIFO waits here for its reader, as any writer would; a signal ends the wait.
@@ -129,20 +132,11 @@ File openInPlace(const std::string& path) {
     return file;
 }
 
-std::string readWhole(const std::string& path) {
-    File in;  // closed however this ends
-    in.handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in.handle_ < 0) fail(errno);
-    std::string content;
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd(in.handle_), block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;  // a regular file: no wait to end
-        if (got < 0) fail(errno);
-        if (got == 0) break;
-        content.append(block, static_cast<std::size_t>(got));
-    }
-    return content;
+File openForReading(const std::string& path) {
+    File file;
+    file.handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.handle_ < 0) fail(errno);
+    return file;
 }
 
 void copyPermissions(const std::string& model, const std::string& path) {
@@ -174,4 +168,4 @@ std::string_view textLineEnd() {
     return "\n";
 }
 
-}  // namespace statsstats::file_access
+}  // namespace statsstats::platform::file_access

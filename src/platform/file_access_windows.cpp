@@ -2,27 +2,25 @@
 
 #include <utility>
 
-#include "platform/wide_text.hpp"
 #include "platform/file_access.hpp"
+#include "platform/wide_text.hpp"
 
-namespace statsstats::file_access {
+namespace statsstats::platform::file_access {
 namespace {
 
 [[noreturn]] void fail(DWORD error) {
-    throw SystemFailure{static_cast<int>(error), windows::errorText(error)};
+    throw SystemFailure(static_cast<int>(error), errorText(error));
 }
 
 HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-constexpr std::intptr_t kNoFile = -1;  // INVALID_HANDLE_VALUE
-
 // Where a name leads, its symbolic links and junctions followed: a table that is a link to a
 // shared drive is replaced there, and the link stays. A name that leads nowhere yet, or only to
 // itself, is kept as given, so that messages show it as the user wrote it.
 std::string followLinks(const std::string& name) {
-    const std::wstring wide = windows::widen(name);
+    const std::wstring wide = widen(name);
     const HANDLE handle =
         CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -43,7 +41,7 @@ std::string followLinks(const std::string& name) {
     const DWORD fullLength =
         GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     full.resize(fullLength < full.size() ? fullLength : 0);
-    return _wcsicmp(followed.c_str(), full.c_str()) == 0 ? name : windows::narrow(followed);
+    return _wcsicmp(followed.c_str(), full.c_str()) == 0 ? name : narrow(followed);
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ std::string followLinks(const std::string& name) {
 Target examine(const std::string& name) {
     Target target;
     target.path = followLinks(name);
-    const DWORD attributes = GetFileAttributesW(windows::widen(target.path).c_str());
+    const DWORD attributes = GetFileAttributesW(widen(target.path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) fail(error);
@@ -61,26 +59,14 @@ Target examine(const std::string& name) {
     } else {
         target.kind = Target::Kind::regularFile;
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            target.notWritable = windows::errorText(ERROR_ACCESS_DENIED);
+            target.notWritable = errorText(ERROR_ACCESS_DENIED);
         }
     }
     return target;
 }
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoFile)), written_(std::exchange(other.written_, 0)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoFile) CloseHandle(handleOf(handle_));
-        handle_ = std::exchange(other.handle_, kNoFile);
-        written_ = std::exchange(other.written_, 0);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNoFile) CloseHandle(handleOf(handle_));
+void File::closeQuietly(std::intptr_t handle) noexcept {
+    CloseHandle(handleOf(handle));
 }
 
 void File::write(std::string_view bytes, const std::function<void()>& beforeEachCall) {
@@ -95,6 +81,13 @@ void File::write(std::string_view bytes, const std::function<void()>& beforeEach
         bytes.remove_prefix(written);
         written_ += written;
     }
+}
+
+std::size_t File::read(std::span<char> into) {
+    const DWORD chunk = into.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(into.size());
+    DWORD got = 0;
+    if (!ReadFile(handleOf(handle_), into.data(), chunk, &got, nullptr)) fail(GetLastError());
+    return got;
 }
 
 void File::truncate(std::uint64_t length) {
@@ -115,13 +108,13 @@ void File::flushToDisk() {
 }
 
 void File::close() {
-    if (!CloseHandle(handleOf(std::exchange(handle_, kNoFile)))) fail(GetLastError());
+    if (!CloseHandle(handleOf(std::exchange(handle_, kNone)))) fail(GetLastError());
 }
 
 File createNew(const std::string& path) {
     File file;
-    const HANDLE handle = CreateFileW(windows::widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return file;
@@ -135,34 +128,22 @@ bool permissionRefused(const SystemFailure& failure) {
     return failure.code == ERROR_ACCESS_DENIED;
 }
 
-bool renameRefusedButWritable(const SystemFailure&) {
-    return false;
-}
-
 File openInPlace(const std::string& path) {
     File file;
-    const HANDLE handle = CreateFileW(windows::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return file;
 }
 
-std::string readWhole(const std::string& path) {
-    File in;  // closed however this ends
-    const HANDLE handle = CreateFileW(windows::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+File openForReading(const std::string& path) {
+    File file;
+    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
-    in.handle_ = reinterpret_cast<std::intptr_t>(handle);
-    std::string content;
-    char block[1 << 16];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle, block, sizeof block, &got, nullptr)) fail(GetLastError());
-        if (got == 0) break;
-        content.append(block, got);
-    }
-    return content;
+    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return file;
 }
 
 // Access to a new file follows its folder's, as Windows users expect; nothing to copy.
@@ -170,7 +151,7 @@ void copyPermissions(const std::string&, const std::string&) {}
 
 void moveOnto(const std::string& from, const std::string& to) {
     // One step, and on disk before it returns.
-    if (!MoveFileExW(windows::widen(from).c_str(), windows::widen(to).c_str(),
+    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         fail(GetLastError());
     }
@@ -180,11 +161,11 @@ void moveOnto(const std::string& from, const std::string& to) {
 void syncFolderOf(const std::string&) {}
 
 void removeFile(const std::string& path) noexcept {
-    DeleteFileW(windows::widen(path).c_str());
+    DeleteFileW(widen(path).c_str());
 }
 
 std::string_view textLineEnd() {
     return "\r\n";
 }
 
-}  // namespace statsstats::file_access
+}  // namespace statsstats::platform::file_access

@@ -1,19 +1,39 @@
-// Opening the stats log for reading, as bytes. One implementation per platform
-// (log_file_posix.cpp, log_file_windows.cpp): how a path is spelled and what counts as a device
-// differ.
+// The stats log, opened for reading as bytes, without translation of line ends. One
+// implementation per platform (log_file_posix.cpp, log_file_windows.cpp): how a path is spelled
+// and what counts as a device differ.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 
-namespace statsstats {
+namespace statsstats::platform {
 
-using LogFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+class LogFile {
+  public:
+    // Fills the start of `into` and returns how much it filled: 0 at the end of the log. Throws
+    // SystemFailure.
+    std::size_t read(std::span<char> into);
 
-// Opens the log at `path` (UTF-8 on Windows, bytes elsewhere) for reading without translation
-// of line ends. A device may never end (a terminal, /dev/zero): only files and pipes are logs.
-// Throws std::runtime_error naming the path and the reason.
+  private:
+    friend LogFile openLogFile(const std::string& path);
+    struct Close {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Close> file_;
+};
+
+// A device or a socket: it may never end (a terminal, /dev/zero), so it is no log. what() says
+// what it is.
+struct NotAFileOrPipe : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Opens the log at `path` (UTF-8 on Windows, bytes elsewhere). Throws SystemFailure when the
+// system refuses, NotAFileOrPipe for a device or socket.
 LogFile openLogFile(const std::string& path);
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

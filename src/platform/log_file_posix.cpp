@@ -2,24 +2,25 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/log_file.hpp"
+#include "platform/system_failure.hpp"
 
-namespace statsstats {
+namespace statsstats::platform {
 
 LogFile openLogFile(const std::string& path) {
+    // Looked at before opening: opening a device can itself wait or act.
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 &&
         (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))) {
-        throw std::runtime_error("cannot read stats log '" + path +
-                                 "': it is a device or socket, not a file or pipe");
+        throw NotAFileOrPipe("it is a device or socket, not a file or pipe");
     }
-    LogFile file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw std::runtime_error("cannot open stats log '" + path + "': " + std::strerror(errno));
-    }
-    return file;
+    LogFile log;
+    log.file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!log.file_) throw SystemFailure(errno, std::strerror(errno));
+    // The reader has its own large buffer; a second one in stdio would only copy.
+    std::setvbuf(log.file_.get(), nullptr, _IONBF, 0);
+    return log;
 }
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

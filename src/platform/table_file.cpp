@@ -3,52 +3,56 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/file_access.hpp"
+#include "platform/run_state.hpp"
 
-namespace statsstats {
+namespace statsstats::platform {
 namespace {
 
-using file_access::SystemFailure;
 using file_access::Target;
+
+std::runtime_error tableFailure(const std::string& tableFile, const std::string& what) {
+    return std::runtime_error("cannot write summary table '" + tableFile + "': " + what);
+}
+
+// The new table while it is written: removed again unless it became the table, and closed
+// before that, as Windows removes no file that is open.
+struct TemporaryFile {
+    TemporaryFile(file_access::File opened, std::string name)
+        : file(std::move(opened)), path(std::move(name)) {}
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : file(std::move(other.file)), path(std::exchange(other.path, {})), kept(other.kept) {}
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    ~TemporaryFile() {
+        if (path.empty() || kept) return;
+        file = file_access::File();
+        file_access::removeFile(path);
+    }
+
+    file_access::File file;
+    std::string path;
+    bool kept = false;
+};
 
 class TableFileWriter {
   public:
     TableFileWriter(const std::string& tableFile, const InterruptionGuard& guard)
         : tableFile_(tableFile), guard_(guard) {}
 
-    void replace(const std::function<void(const TableSink&)>& produce) {
+    void replace(const std::function<void(const FileSink&)>& produce) {
         const Target target =
             attempt("cannot look it up", [&] { return file_access::examine(tableFile_); });
         where_ = target.path == tableFile_ ? "it" : "'" + target.path + "' (where it leads)";
-        if (target.kind == Target::Kind::regularFile && !target.notWritable.empty()) {
-            throw failure("cannot open " + where_ + " for writing: " + target.notWritable);
-        }
-        if (target.kind == Target::Kind::other) {
-            writeInPlace(target, produce);
-            return;
-        }
-        file_access::File temporary;
-        std::string temporaryPath;
-        try {
-            temporary = createTemporaryBeside(target.path, temporaryPath);
-        } catch (const SystemFailure& e) {
-            guard_.throwIfInterrupted();
-            if (target.kind == Target::Kind::missing || !file_access::permissionRefused(e)) {
-                throw failure("cannot create its temporary file '" + temporaryPath +
-                              "': " + e.reason);
-            }
-            // A table the user may write in a folder the user may not: written as a plain open
-            // for writing would, but able to put its old bytes back.
-            writeInPlace(target, produce);
-            return;
-        }
-        if (!writeTemporary(std::move(temporary), temporaryPath, target, produce)) {
-            // The rename was refused, yet the table is the user's to write (a folder whose
-            // sticky bit keeps another user's table): in place.
+        if (std::optional<TemporaryFile> temporary = decideWay(target)) {
+            writeAndRename(*temporary, target, produce);
+        } else {
             writeInPlace(target, produce);
         }
     }
@@ -62,12 +66,34 @@ class TableFileWriter {
             return action();
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
-            throw failure(what + ": " + e.reason);
+            throw failure(what + ": " + e.what());
         }
     }
 
     std::runtime_error failure(const std::string& what) const {
-        return std::runtime_error("cannot write summary table '" + tableFile_ + "': " + what);
+        return tableFailure(tableFile_, what);
+    }
+
+    // The temporary file to write and rename onto the table, or none where the table is to be
+    // written in place; throws where it cannot be written at all.
+    std::optional<TemporaryFile> decideWay(const Target& target) const {
+        const bool regular = target.kind == Target::Kind::regularFile;
+        if (target.kind == Target::Kind::other) return std::nullopt;
+        if (regular && !target.notWritable.empty()) {
+            throw failure("cannot open " + where_ + " for writing: " + target.notWritable);
+        }
+        if (regular && target.renameRefused) return std::nullopt;
+        std::string temporaryPath;
+        try {
+            file_access::File temporary = createTemporaryBeside(target.path, temporaryPath);
+            return TemporaryFile(std::move(temporary), temporaryPath);
+        } catch (const SystemFailure& e) {
+            guard_.throwIfInterrupted();
+            // A table the user may write in a folder the user may not: as a plain open for
+            // writing would, but able to put its old bytes back.
+            if (regular && file_access::permissionRefused(e)) return std::nullopt;
+            throw failure("cannot create its temporary file '" + temporaryPath + "': " + e.what());
+        }
     }
 
     static file_access::File createTemporaryBeside(const std::string& path,
@@ -87,7 +113,7 @@ class TableFileWriter {
 
     // Hands the pieces to `file` with the platform's line ends, looking for a signal before
     // each call that may wait.
-    TableSink sinkInto(file_access::File& file, const std::string& name) const {
+    FileSink sinkInto(file_access::File& file, const std::string& name) const {
         return [this, &file, name](std::string_view piece) {
             const auto lookForASignal = [this] { guard_.throwIfInterrupted(); };
             const std::string_view lineEnd = file_access::textLineEnd();
@@ -107,56 +133,32 @@ class TableFileWriter {
         };
     }
 
-    // Writes the table into the temporary file and renames it onto the target. Returns false,
-    // having removed the temporary file, when the rename was refused but the table may be
-    // written in place.
-    bool writeTemporary(file_access::File opened, const std::string& temporaryPath,
-                        const Target& target,
-                        const std::function<void(const TableSink&)>& produce) const {
-        // Removed again unless it became the table; closed before that, as Windows removes no
-        // file that is open.
-        struct Removal {
-            const std::string& path;
-            bool keep = false;
-            ~Removal() {
-                if (!keep) file_access::removeFile(path);
-            }
-        } removal{temporaryPath};
-        file_access::File temporary = std::move(opened);
-        const std::string name = "'" + temporaryPath + "'";
+    void writeAndRename(TemporaryFile& temporary, const Target& target,
+                        const std::function<void(const FileSink&)>& produce) const {
+        const std::string name = "'" + temporary.path + "'";
         if (target.kind == Target::Kind::regularFile) {
-            file_access::copyPermissions(target.path, temporaryPath);
+            file_access::copyPermissions(target.path, temporary.path);
         }
-        produce(sinkInto(temporary, name));
+        produce(sinkInto(temporary.file, name));
         guard_.throwIfInterrupted();
         // On disk before the rename: after a power loss the table is the old one or the new
         // one, never an empty file.
-        attempt("cannot flush " + name + " to disk", [&] { temporary.flushToDisk(); });
-        attempt("cannot close " + name, [&] { temporary.close(); });
+        attempt("cannot flush " + name + " to disk", [&] { temporary.file.flushToDisk(); });
+        attempt("cannot close " + name, [&] { temporary.file.close(); });
         // A signal during the flush: the old table stays.
         guard_.throwIfInterrupted();
-        try {
-            file_access::moveOnto(temporaryPath, target.path);
-        } catch (const SystemFailure& e) {
-            guard_.throwIfInterrupted();
-            if (target.kind == Target::Kind::regularFile &&
-                file_access::renameRefusedButWritable(e)) {
-                return false;
-            }
-            throw failure("cannot rename " + name + " to " + where_ + ": " + e.reason);
-        }
-        removal.keep = true;
+        attempt("cannot rename " + name + " to " + where_,
+                [&] { file_access::moveOnto(temporary.path, target.path); });
+        temporary.kept = true;
         file_access::syncFolderOf(target.path);
-        return true;
     }
 
-    // Writes the table straight into the target, over its old bytes, as a plain open for
-    // writing would. A regular file is cut to the table's length at the end; should anything
-    // fail before, the bytes overwritten so far are put back from a copy read first. Putting
-    // back writes no further than the failed writing got, so that a file size limit that
-    // stopped the one does not stop the other.
+    // Writes the table straight into the target, over its old bytes. A regular file is cut to
+    // the table's length at the end; should anything fail before, the bytes overwritten so far
+    // are put back from a copy read first, writing no further than the failed writing got, so
+    // that a file size limit that stopped the one does not stop the other.
     void writeInPlace(const Target& target,
-                      const std::function<void(const TableSink&)>& produce) const {
+                      const std::function<void(const FileSink&)>& produce) const {
         const bool regular = target.kind == Target::Kind::regularFile;
         std::string old;
         if (regular) {
@@ -189,12 +191,10 @@ class TableFileWriter {
                 again.flushToDisk();
                 again.close();
             } catch (const SystemFailure& e) {
-                notPutBack = e.reason;
+                notPutBack = e.what();
             }
             // An interruption ends the run whatever became of the old bytes.
-            if (notPutBack.empty() || dynamic_cast<const TableInterrupted*>(&cause) != nullptr) {
-                throw;
-            }
+            if (notPutBack.empty() || guard_.interrupted()) throw;
             throw std::runtime_error(std::string(cause.what()) +
                                      "; and its old content could not be put back: " + notPutBack);
         }
@@ -207,18 +207,22 @@ class TableFileWriter {
 
 }  // namespace
 
-void replaceTableFile(const std::string& tableFile,
-                      const std::function<void(const TableSink&)>& produce) {
+int replaceTableFile(const std::string& tableFile,
+                     const std::function<void(const FileSink&)>& produce) {
     InterruptionGuard guard;
+    std::exception_ptr failure;
     try {
         TableFileWriter(tableFile, guard).replace(produce);
-    } catch (const TableInterrupted&) {
-        throw;
+    } catch (const std::bad_alloc&) {
+        failure = std::make_exception_ptr(tableFailure(tableFile, "out of memory"));
     } catch (...) {
-        guard.finish();  // a signal that came meanwhile ends the run, not the failure
-        throw;
+        failure = std::current_exception();
     }
-    guard.finish();
+    // A signal that came at any time, even after the new table was in place, ends the run: it
+    // outranks a failure.
+    if (const int signal = guard.finish(); signal != 0) return signal;
+    if (failure) std::rethrow_exception(failure);
+    return 0;
 }
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

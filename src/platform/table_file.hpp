@@ -5,39 +5,37 @@
 #include <string>
 #include <string_view>
 
-#include "platform/interruption.hpp"
-
-namespace statsstats {
+namespace statsstats::platform {
 
 // Receives a file's bytes in pieces.
-using TableSink = std::function<void(std::string_view)>;
+using FileSink = std::function<void(std::string_view)>;
 
 // Writes what `produce` hands to its sink into `tableFile`, as text in the platform's
 // convention (each line feed ends a line the platform's way), so that the file is replaced
-// only by a complete new one and never lost:
+// only by a complete new one and never lost. The way is decided once, from what stands at
+// `tableFile` once its symbolic links are followed:
 //
-// - Where `tableFile` is missing or a regular file this process may write, the pieces go to a
-//   temporary file beside it (beside where its symbolic links lead), which is flushed to disk,
-//   closed and renamed onto it, and the folder then flushed. The new file keeps the old one's
-//   read, write and execute permissions; a link stays a link.
-// - Where the system refuses, for want of permission, to create the temporary file beside a
-//   writable table (a folder this process may not write) or, on POSIX, to rename it onto the
-//   table (a folder whose sticky bit keeps another user's table), the table is written in
-//   place over its old bytes; if that fails, the bytes overwritten are put back. `produce` is
-//   then called a second time. On Windows a refused rename (another program holds the table
-//   open) is a failure.
-// - A device, a pipe or any other file that is not regular is written in place, as a plain
+// - Missing, or a regular file this process may write: the pieces go to a temporary file
+//   beside it (beside where its links lead), which is flushed to disk, closed and renamed onto
+//   it, and the folder then flushed. The new file keeps the old one's read, write and execute
+//   permissions; a link stays a link.
+// - A regular file this process may write, where the system would refuse to rename onto it
+//   (a folder whose sticky bit keeps another user's table) or refuses, for want of
+//   permission, to create the temporary file beside it (a folder this process may not
+//   write): written in place over its old bytes; if that fails, the bytes overwritten are
+//   put back.
+// - A device, a pipe or any other file that is not regular: written in place, as a plain
 //   open for writing would.
 // - A loop of links, a table this process may not write, or a temporary file that cannot be
-//   created for any other reason (a full disk, no inodes left, a name too long) is a failure.
+//   created for any other reason (a full disk, no inodes left, a name too long): a failure.
 //
-// On any failure std::runtime_error says what failed, naming `tableFile`; an exception from
-// `produce` passes through. Either way the temporary file is removed and an existing table
-// stays as it was. SIGINT, SIGTERM and SIGHUP (Ctrl-C, Ctrl-Break) are caught while it writes,
-// and end any wait (for a FIFO's reader, say): the old table is kept as on a failure and
-// TableInterrupted thrown; one that arrives after the new table was put in place throws
-// TableInterrupted too.
-void replaceTableFile(const std::string& tableFile,
-                      const std::function<void(const TableSink&)>& produce);
+// On any failure, running out of memory included, std::runtime_error says what failed, naming
+// `tableFile`; any other exception from `produce` passes through. Either way the temporary file is
+// removed and an existing table stays as it was. While it writes, an InterruptionGuard stands (see
+// run_state.hpp): a signal keeps the old table as a failure would. Returns that signal, or 0: a
+// signal outranks a failure, and one that arrives just after the new table was put in place counts
+// too.
+int replaceTableFile(const std::string& tableFile,
+                     const std::function<void(const FileSink&)>& produce);
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

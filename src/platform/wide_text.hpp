@@ -1,6 +1,6 @@
 // Text as the Windows API takes it: paths and arguments travel through the tool as UTF-8 and are
 // handed to the system as UTF-16, so that any file name works whatever the system's code page.
-// Only for the platform files of Windows.
+// Only for the Windows files of this folder.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace statsstats::windows {
+namespace statsstats::platform {
 
 inline std::wstring widen(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -44,4 +44,4 @@ inline std::string errorText(DWORD code) {
     return words;
 }
 
-}  // namespace statsstats::windows
+}  // namespace statsstats::platform

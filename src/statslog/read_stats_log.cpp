@@ -1,14 +1,11 @@
 #include "statslog/read_stats_log.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
-#include "platform/log_file.hpp"
 #include "statslog/parse_line.hpp"
 
 namespace statsstats {
@@ -16,10 +13,6 @@ namespace {
 
 bool isBlank(std::string_view line) {
     return line.empty() || line == "\r";
-}
-
-std::runtime_error readError(const std::string& path, int error) {
-    return std::runtime_error("cannot read stats log '" + path + "': " + std::strerror(error));
 }
 
 }  // namespace
@@ -99,35 +92,24 @@ bool StatsLogReader::startsWithUtf16Mark() const {
                                   (leading_[0] == 0xFE && leading_[1] == 0xFF));
 }
 
-StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine) {
-    const LogFile file = openLogFile(path);
-    // The reader has its own large buffer; a second one in stdio would only copy.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-
-    StatsRecordList records;
-    StatsLogReader reader(records, onShortLine);
+void readAll(StatsLogReader& reader, const ReadBytes& read) {
     for (;;) {
         const std::span<char> space = reader.space();
         if (space.empty()) {
-            throw std::runtime_error("cannot read stats log '" + path + "': line " +
-                                     std::to_string(reader.lineNumber()) + " is longer than " +
-                                     std::to_string(StatsLogReader::kMaxLineBytes) + " bytes");
+            throw UnreadableLog("line " + std::to_string(reader.lineNumber()) + " is longer than " +
+                                std::to_string(StatsLogReader::kMaxLineBytes) + " bytes");
         }
-        const std::size_t count = std::fread(
-            space.data(), 1, std::min(space.size(), StatsLogReader::kBlockBytes), file.get());
-        if (count == 0) {
-            if (std::ferror(file.get())) throw readError(path, errno);
-            break;
-        }
+        const std::size_t count =
+            read(space.first(std::min(space.size(), StatsLogReader::kBlockBytes)));
+        if (count == 0) break;
         reader.commit(count);
         if (reader.startsWithUtf16Mark()) {
-            throw std::runtime_error("cannot read stats log '" + path +
-                                     "': it is UTF-16 text (it starts with a UTF-16 byte order "
-                                     "mark); save it as UTF-8 or ANSI text and run again");
+            throw UnreadableLog(
+                "it is UTF-16 text (it starts with a UTF-16 byte order mark); save it as UTF-8 or "
+                "ANSI text and run again");
         }
     }
     reader.finish();
-    return records;
 }
 
 }  // namespace statsstats

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "statslog/stats_record_list.hpp"
@@ -21,16 +22,12 @@ struct ShortLine {
 using ShortLineHandler = std::function<void(const ShortLine&)>;
 
 // Turns the bytes of a log, delivered in blocks of any size, into records. It owns the buffer
-// and the line numbers; the caller only fills the buffer:
-//
-//     while (n = read(reader.space()) > 0) reader.commit(n);
-//     reader.finish();
-//
-// Lines end at a line feed; a carriage return before it is harmless (it lands in the last
-// column, a number). The first line is the header and is skipped. Blank lines (empty, or only a
-// carriage return) are skipped silently; other lines with fewer than 196 columns are reported
-// and skipped. A last line without a line feed counts like any other. The header may be of any
-// length: it is dropped as it arrives.
+// and the line numbers; the caller only fills the buffer: the bytes written into space() are
+// handed over by commit(), and finish() ends the log (readAll does all three). Lines end at a line
+// feed; a carriage return before it is harmless (it lands in the last column, a number). The first
+// line is the header and is skipped. Blank lines (empty, or only a carriage return) are skipped
+// silently; other lines with fewer than 196 columns are reported and skipped. A last line without a
+// line feed counts like any other. The header may be of any length: it is dropped as it arrives.
 class StatsLogReader {
   public:
     // Longer lines are refused rather than buffered without bound.
@@ -75,9 +72,18 @@ class StatsLogReader {
     std::size_t leadingBytes_ = 0;
 };
 
-// Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
-// std::runtime_error, naming the path and the reason, when the log cannot be opened or read,
-// is a device or socket, or has a line longer than kMaxLineBytes.
-StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine);
+// A log the reader will not take; what() says why.
+struct UnreadableLog : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where a log's bytes come from: fills the start of the span it is given and returns how much
+// it filled, 0 at the end of the log.
+using ReadBytes = std::function<std::size_t(std::span<char>)>;
+
+// Gives `reader` everything `read` delivers, in blocks of at most kBlockBytes, then finishes
+// it. Throws UnreadableLog for a line longer than kMaxLineBytes or a UTF-16 log; whatever
+// `read` throws passes through.
+void readAll(StatsLogReader& reader, const ReadBytes& read);
 
 }  // namespace statsstats

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
-#include "statslog/record_chunks.hpp"
 #include "statslog/stats_record.hpp"
 
 namespace statsstats {
@@ -19,11 +19,18 @@ namespace statsstats {
 // every field before committing it, as the line parser does, so that a log's records are
 // written once rather than zeroed first.
 //
-// A chunk fills two megabytes, aligned to them, so that from the second chunk on the system can
-// back each with one huge page instead of 512 small ones (see record_chunks.cpp).
+// A chunk fills two megabytes, aligned to them: the size of an x86-64 huge page. Records are
+// written once, in order, and then visited by channel all over the list; page by page, 100 MB
+// of records cost some 25,000 page faults and as many misses of the address cache (TLB), a huge
+// page one of each. The tool passes a `BackChunk` that asks the system for that, from the
+// second chunk on, so that a small log pays for no two megabytes it never uses.
 class StatsRecordList {
   public:
-    StatsRecordList() = default;
+    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+    // Asks the system to back a whole new chunk at once.
+    using BackChunk = void (*)(void* chunk, std::size_t bytes);
+
+    explicit StatsRecordList(BackChunk backChunk = nullptr) : backChunk_(backChunk) {}
     StatsRecordList(StatsRecordList&& other) noexcept { swap(other); }
     StatsRecordList& operator=(StatsRecordList&& other) noexcept {
         StatsRecordList(std::move(other)).swap(*this);
@@ -33,7 +40,7 @@ class StatsRecordList {
     StatsRecordList& operator=(const StatsRecordList&) = delete;
     ~StatsRecordList() {
         clear();
-        for (StatsRecord* chunk : chunks_) freeRecordChunk(chunk);
+        for (StatsRecord* chunk : chunks_) ::operator delete(chunk, kAlignment);
     }
 
     std::size_t size() const { return size_; }
@@ -53,7 +60,9 @@ class StatsRecordList {
             if (size_ / kChunkSize == chunks_.size()) {
                 // Room first, so that storing the new chunk cannot fail and leak it.
                 if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
-                chunks_.push_back(static_cast<StatsRecord*>(allocateRecordChunk(!chunks_.empty())));
+                void* const chunk = ::operator new(kChunkBytes, kAlignment);
+                if (backChunk_ != nullptr && !chunks_.empty()) backChunk_(chunk, kChunkBytes);
+                chunks_.push_back(static_cast<StatsRecord*>(chunk));
             }
             std::construct_at(slot(size_), ToBeFilled{});
             ++constructed_;
@@ -63,7 +72,8 @@ class StatsRecordList {
     void commitSpare() { ++size_; }
 
   private:
-    static constexpr std::size_t kChunkSize = kRecordChunkBytes / sizeof(StatsRecord);
+    static constexpr std::align_val_t kAlignment{kChunkBytes};
+    static constexpr std::size_t kChunkSize = kChunkBytes / sizeof(StatsRecord);
 
     // The division is by a constant: the compiler makes it a multiplication.
     StatsRecord* slot(std::size_t i) const { return chunks_[i / kChunkSize] + i % kChunkSize; }
@@ -72,11 +82,13 @@ class StatsRecordList {
         chunks_.swap(other.chunks_);
         std::swap(size_, other.size_);
         std::swap(constructed_, other.constructed_);
+        std::swap(backChunk_, other.backChunk_);
     }
 
     std::vector<StatsRecord*> chunks_;
     std::size_t size_ = 0;
     std::size_t constructed_ = 0;  // size_, or size_ + 1 once the spare exists
+    BackChunk backChunk_ = nullptr;
 };
 
 }  // namespace statsstats

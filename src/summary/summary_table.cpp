@@ -11,7 +11,6 @@
 #include "statistics/quantity_stats.hpp"
 #include "summary/flag_summary.hpp"
 #include "summary/real_format.hpp"
-#include "platform/table_file.hpp"
 #include "summary/table_text.hpp"
 
 namespace statsstats {
@@ -116,8 +115,8 @@ void appendRow(std::string& out, std::string_view logPath, float rate, std::int3
     }
 }
 
-// A log whose channel counts ask for a table out of all proportion to it is corrupt: refused
-// before anything is written, rather than filling the disk with empty rows.
+}  // namespace
+
 void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index) {
     const std::string log = "'" + std::string(logPath) + "'";
     std::uint64_t rows = 0;
@@ -151,13 +150,9 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
                              "; the log looks corrupt; no table written");
 }
 
-}  // namespace
-
 SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
                                 const ScanRateIndex& index, const TableSink& sink,
                                 std::size_t pieceBytes) {
-    // Here as well as in writeSummaryTable: a caller that only builds (the benchmarks, the fuzz
-    // target) must not get half a table either.
     checkTableSize(logPath, records.size(), index);
     SummaryCounts counts;
     std::string out = headerLine();
@@ -181,16 +176,6 @@ SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList&
         }
     }
     sink(out);
-    return counts;
-}
-
-SummaryCounts writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                                const ScanRateIndex& index, const std::string& tableFile) {
-    checkTableSize(logPath, records.size(), index);  // before the disk is touched
-    SummaryCounts counts;
-    replaceTableFile(tableFile, [&](const TableSink& sink) {
-        counts = buildSummaryTable(logPath, records, index, sink);
-    });
     return counts;
 }
 

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/stats_record_list.hpp"
-#include "platform/table_file.hpp"
 
 namespace statsstats {
 
@@ -27,6 +27,9 @@ struct SummaryCounts {
     std::size_t recordsInNoRow = 0;
 };
 
+// Receives the table in pieces.
+using TableSink = std::function<void(std::string_view)>;
+
 // The table reaches its sink in pieces of about this many bytes: few enough writes that each
 // costs nothing beside the formatting, small enough that a table of any size needs little
 // memory.
@@ -35,16 +38,15 @@ inline constexpr std::size_t kSummaryPieceBytes = std::size_t{1} << 20;
 // Builds the table (header and rows, in the order of the scan-rate index and then of channel
 // numbers) and hands it to `sink` in pieces: each holds whole rows (the first also the header),
 // and all but the last are at least `pieceBytes` long. `logPath` fills the first column and
-// names the log in messages. Throws std::runtime_error, before anything reaches the sink, when
-// a channel count exceeds kMaxChannelCount or the rows would number more than
-// kMaxChannelCount plus the number of records.
+// names the log in messages. Checks the table's size first, as checkTableSize does, before
+// anything reaches the sink.
 SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
                                 const ScanRateIndex& index, const TableSink& sink,
                                 std::size_t pieceBytes = kSummaryPieceBytes);
 
-// Checks the table's size, then writes the table to `tableFile` as replaceTableFile does:
-// complete or not at all, the old table kept on any failure.
-SummaryCounts writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                                const ScanRateIndex& index, const std::string& tableFile);
+// Throws std::runtime_error, naming the log, when a channel count exceeds kMaxChannelCount or
+// the rows would number more than kMaxChannelCount plus the number of records: such a log is
+// corrupt, and its table would fill the disk with empty rows.
+void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index);
 
 }  // namespace statsstats

@@ -16,7 +16,7 @@ class TableFile : public TempDir {
 
     // Replaces the table with `content`, handed over in two pieces.
     void replaceWith(const std::string& content) const {
-        replaceTableFile(table(), [&](const TableSink& sink) {
+        platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
             sink(std::string_view(content).substr(0, content.size() / 2));
             sink(std::string_view(content).substr(content.size() / 2));
         });

@@ -175,7 +175,7 @@ TEST_F(TableFile, HonoursWhatThisUserMayWrite) {
 
     // ... and should that fail, its old bytes are put back.
     EXPECT_EQ(errorOf([&] {
-                  replaceTableFile(table(), [](const TableSink& sink) {
+                  platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
                       sink("half a ");
                       throw std::runtime_error("the rows could not be built");
                   });

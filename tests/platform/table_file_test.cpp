@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/run_state.hpp"
 #include "platform/table_file_fixture.hpp"
 
 namespace statsstats {
@@ -43,7 +44,7 @@ TEST_F(TableFile, LeavesADirectoryOfThatNameAlone) {
 TEST_F(TableFile, KeepsTheOldTableWhenTheWritingStops) {
     writeFile("statsstatslog.csv", "old table\n");
     const std::string message = errorOf([&] {
-        replaceTableFile(table(), [](const TableSink& sink) {
+        platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
             sink("half a table");
             throw std::runtime_error("the rows could not be built");
         });
@@ -65,14 +66,12 @@ TEST_F(TableFile, AnInterruptionRemovesTheTemporaryFile) {
         writeFile("statsstatslog.csv", "old table\n");
         int signal = 0;
         try {
-            replaceTableFile(table(), [&](const TableSink& sink) {
+            signal = platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
                 sink("half a table");
                 std::raise(SIGINT);
                 if (c.failAfterwards) throw std::runtime_error("the rows could not be built");
                 sink("the other half");
             });
-        } catch (const TableInterrupted& e) {
-            signal = e.signal;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << ": " << e.what();
         }
@@ -86,10 +85,10 @@ TEST_F(TableFile, AnInterruptionRemovesTheTemporaryFile) {
 // finishing reports it. (That none can slip in while the handling changes, the signals being
 // held back meanwhile, no test in one process can show.)
 TEST(InterruptionGuard, ReportsASignalThatCameJustBeforeTheEnd) {
-    InterruptionGuard guard;
+    platform::InterruptionGuard guard;
     guard.throwIfInterrupted();
     std::raise(SIGTERM);
-    EXPECT_THROW(guard.finish(), TableInterrupted);
+    EXPECT_EQ(guard.finish(), SIGTERM);
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 #include "statslog/read_stats_log.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -233,51 +230,6 @@ TEST(StatsLogReader, AgreesWithTheNaiveReading) {
                 << "blocks of " << block;
         }
     }
-}
-
-class ReadStatsLogFile : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("statsstats-reader-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string write(const std::string& name, const std::string& content) {
-        const auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    std::string errorOf(const std::string& path) {
-        try {
-            readStatsLog(path, nullptr);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "no error";
-    }
-
-    std::filesystem::path dir_;
-};
-
-TEST_F(ReadStatsLogFile, ReadsAFile) {
-    const std::string path = write("log.csv", headerLine() + line("a", "1.5") + line("b", "2"));
-    const StatsRecordList records = readStatsLog(path, nullptr);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].filename(), "b");
-    EXPECT_EQ(records[0].mean, 1.5f);
-}
-
-TEST_F(ReadStatsLogFile, NamesThePathAndTheReasonWhenItCannotRead) {
-    const std::string missing = (dir_ / "missing.csv").string();
-    EXPECT_EQ(errorOf(missing),
-              "cannot open stats log '" + missing + "': No such file or directory");
-    // Windows refuses to open a folder as a file; POSIX opens it and cannot read it.
-    EXPECT_EQ(errorOf(dir_.string()),
-              testing::kIsWindows
-                  ? "cannot open stats log '" + dir_.string() + "': Permission denied"
-                  : "cannot read stats log '" + dir_.string() + "': Is a directory");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "summary/flag_summary.hpp"
 #include "summary/rescan_reference.hpp"
 #include "support/log_builder.hpp"
+#include "support/reader_feed.hpp"
 #include "support/temp_dir.hpp"
 
 namespace statsstats {
@@ -41,7 +42,9 @@ std::string tableOf(std::string_view logPath, const StatsRecordList& records,
 // independently of this code.
 TEST(SummaryTable, MatchesTheFixtureByteForByte) {
     const std::string dir = STATSSTATS_SOURCE_DIR "/tests/fixtures/";
-    const StatsRecordList records = readStatsLog(dir + "summary_log.csv", nullptr);
+    StatsRecordList records;
+    StatsLogReader reader(records, nullptr);
+    ASSERT_TRUE(testing::feedInBlocks(reader, readFile(dir + "summary_log.csv"), 4096));
     SummaryCounts counts;
     const std::string table = tableOf("logs/site 1,run.csv", records, &counts);
     EXPECT_EQ(table, readFile(dir + "summary_table.csv"));
@@ -246,20 +249,6 @@ TEST(SummaryTable, PiecesOfAnySizeMakeTheSameTable) {
             EXPECT_EQ(joined, whole) << "log " << log << ", pieces of " << pieceBytes;
         }
     }
-}
-
-class WriteSummaryTable : public testing::TempDir {
-  protected:
-    std::string table() const { return (dir_ / "statsstatslog.csv").string(); }
-};
-
-TEST_F(WriteSummaryTable, KeepsTheOldTableWhenTheCountIsRefused) {
-    writeFile("statsstatslog.csv", "old table\n");
-    const StatsRecordList corrupt = recordsOf({dataLine({{"channelcount", "1000001"}})});
-    EXPECT_THROW(writeSummaryTable("log.csv", corrupt, buildScanRateIndex(corrupt), table()),
-                 std::runtime_error);
-    EXPECT_EQ(readFile(table()), "old table\n");
-    EXPECT_EQ(filesLeft(), (std::set<std::string>{"statsstatslog.csv"}));
 }
 
 }  // namespace

@@ -1,32 +1,17 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
-#include <atomic>
 #include <cstdio>
 
-#include "platform/system.hpp"
+#include "platform/post_analysis.hpp"
 #include "platform/wide_text.hpp"
 
-namespace statsstats {
+namespace statsstats::platform {
 namespace {
 
 // While the batch file runs, Ctrl-C and Ctrl-Break are its to answer ("Terminate batch
 // job?"); the run waits for it, as a POSIX run does.
 BOOL WINAPI leaveToTheBatchFile(DWORD) {
     return TRUE;
-}
-
-// The console's code page to put back should Ctrl-C or Ctrl-Break end the run where nothing
-// catches them (while the log is read, say). The handler runs on a thread of its own, hence
-// the one value shared with it.
-std::atomic<unsigned> codePageToPutBack{0};
-
-BOOL WINAPI putBackTheCodePage(DWORD) {
-    if (const unsigned codePage = codePageToPutBack.exchange(0); codePage != 0) {
-        SetConsoleOutputCP(codePage);
-    }
-    return FALSE;  // the run still ends as Ctrl-C ends it
 }
 
 // A standard handle the batch file can inherit, or none.
@@ -43,44 +28,6 @@ HANDLE inheritable(DWORD which) {
 
 }  // namespace
 
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-    // The arguments as the system holds them, in UTF-16, so that a file name outside the
-    // system's code page (Messdaten-Ü/日本.csv) arrives whole; argv has lost such characters.
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return {argv, argv + argc};
-    std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(windows::narrow(wide[i]));
-    LocalFree(wide);
-    return arguments;
-}
-
-// Windows raises no signal for a failed write: it reports the failure like any other. What is
-// left to set up is the console's code page.
-void RunSetup::setUpAgain() {
-    if (setUp_) return;
-    // No console (output to a file or a pipe): nothing to set.
-    previousCodePage_ = GetConsoleOutputCP();
-    if (previousCodePage_ != 0) {
-        codePageToPutBack = previousCodePage_;
-        SetConsoleCtrlHandler(putBackTheCodePage, TRUE);
-        SetConsoleOutputCP(CP_UTF8);
-    }
-    setUp_ = true;
-}
-
-void RunSetup::putBack() {
-    if (!setUp_) return;
-    // What is already written is shown in UTF-8 still.
-    std::fflush(nullptr);
-    if (previousCodePage_ != 0) {
-        SetConsoleCtrlHandler(putBackTheCodePage, FALSE);
-        codePageToPutBack = 0;
-        SetConsoleOutputCP(previousCodePage_);
-    }
-    setUp_ = false;
-}
-
 std::string runPostAnalysis(const std::string& command) {
     // cmd.exe /c, as std::system would run it, but started here so that a cmd.exe that cannot
     // be started is told apart from a batch file that fails: std::system returns -1 for both.
@@ -90,7 +37,7 @@ std::string runPostAnalysis(const std::string& command) {
                                                  static_cast<DWORD>(interpreter.size()));
     interpreter.resize(length > 0 && length < interpreter.size() ? length : 0);
     if (interpreter.empty()) interpreter = L"cmd.exe";
-    std::wstring commandLine = L"\"" + interpreter + L"\" /c " + windows::widen(command);
+    std::wstring commandLine = L"\"" + interpreter + L"\" /c " + widen(command);
 
     std::fflush(nullptr);
     STARTUPINFOW startup{};
@@ -114,7 +61,7 @@ std::string runPostAnalysis(const std::string& command) {
         if (handle != nullptr) CloseHandle(handle);
     }
     if (started) return "";
-    return "cannot start " + windows::narrow(interpreter) + ": " + windows::errorText(error);
+    return "cannot start " + narrow(interpreter) + ": " + errorText(error);
 }
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

@@ -4,36 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/system.hpp"
+#include "platform/post_analysis.hpp"
 
 extern char** environ;
 
-namespace statsstats {
-
-// The bytes as given: a POSIX file name is bytes, whatever their encoding.
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-    return {argv, argv + argc};
-}
-
-void RunSetup::setUpAgain() {
-    if (setUp_) return;
-    previousPipe_ = std::signal(SIGPIPE, SIG_IGN);
-    previousFileSize_ = std::signal(SIGXFSZ, SIG_IGN);
-    setUp_ = true;
-}
-
-void RunSetup::putBack() {
-    if (!setUp_) return;
-    // Whatever is still buffered meets a closed pipe as an error, not as SIGPIPE.
-    std::fflush(nullptr);
-    std::signal(SIGPIPE, previousPipe_);
-    std::signal(SIGXFSZ, previousFileSize_);
-    setUp_ = false;
-}
+namespace statsstats::platform {
 
 std::string runPostAnalysis(const std::string& command) {
     // As std::system does: while the batch file runs, an interrupt from the terminal is its to
@@ -75,4 +52,4 @@ std::string runPostAnalysis(const std::string& command) {
     return failure;
 }
 
-}  // namespace statsstats
+}  // namespace statsstats::platform

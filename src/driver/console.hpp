@@ -1,0 +1,64 @@
+// What the run writes on the console: the report on standard output, messages on standard error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "statslog/read_stats_log.hpp"
+
+namespace statsstats {
+
+// Writes "statsstats: " and `message` as one line on `err`.
+void printError(std::FILE* err, const std::string& message);
+
+// Whether `e` says that memory ran out: std::bad_alloc's own words say nothing to a user.
+bool isOutOfMemory(const std::exception& e);
+
+// The console report: fixed labels, values written as the table writes them. Remembers the
+// first write that failed, so that the run can say why once its table is written.
+class ConsoleReport {
+  public:
+    explicit ConsoleReport(std::FILE* out) : out_(out) {}
+
+    // A label, its value, a line end, then a flush.
+    void line(const char* label, std::string_view value);
+    void line(const char* label, std::int64_t value) { line(label, std::to_string(value)); }
+    void line(const char* label, std::size_t value) { line(label, std::to_string(value)); }
+    void realLine(const char* label, double value);
+
+    // Text without a line end or flush: the two halves of the reading line.
+    void write(std::string_view text);
+    // Ends a half-written line, so that a message on stderr does not land inside it.
+    void endLine() { line("", ""); }
+
+    // Why the report could not be written, or "" if it was.
+    const std::string& failure() const { return failure_; }
+
+  private:
+    void check(bool written);
+
+    std::FILE* out_;
+    std::string failure_;
+};
+
+// Reports the short lines of a log on stderr: the first twenty one by one, then, at finish(),
+// the total. A damaged log of millions of lines would otherwise bury the console.
+class ShortLineWarnings {
+  public:
+    static constexpr std::uint64_t kShown = 20;
+
+    ShortLineWarnings(std::FILE* err, const std::string& path) : err_(err), path_(path) {}
+
+    void operator()(const ShortLine& line);
+    void finish() const;
+
+  private:
+    std::FILE* err_;
+    std::string path_;
+    std::uint64_t count_ = 0;
+};
+
+}  // namespace statsstats

@@ -1,0 +1,64 @@
+#include "driver/steps.hpp"
+
+#include <exception>
+#include <stdexcept>
+
+#include "driver/console.hpp"
+#include "platform/log_file.hpp"
+#include "platform/record_memory.hpp"
+#include "platform/system_failure.hpp"
+#include "platform/table_file.hpp"
+
+namespace statsstats {
+namespace {
+
+std::runtime_error logFailure(std::string_view verb, const std::string& path,
+                              std::string_view reason) {
+    return std::runtime_error(std::string(verb) + " stats log '" + path +
+                              "': " + std::string(reason));
+}
+
+platform::LogFile openLog(const std::string& path) {
+    try {
+        return platform::openLogFile(path);
+    } catch (const platform::SystemFailure& e) {
+        throw logFailure("cannot open", path, e.what());
+    } catch (const platform::NotAFileOrPipe& e) {
+        throw logFailure("cannot read", path, e.what());
+    }
+}
+
+}  // namespace
+
+StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine) {
+    platform::LogFile log = openLog(path);
+    try {
+        StatsRecordList records(platform::backWithHugePages);
+        StatsLogReader reader(records, onShortLine);
+        readAll(reader, [&](std::span<char> into) { return log.read(into); });
+        return records;
+    } catch (const std::exception& e) {
+        throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());
+    }
+}
+
+ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
+    try {
+        return buildScanRateIndex(records);
+    } catch (const std::length_error& e) {
+        throw std::runtime_error("cannot index the scan rates of '" + logPath + "': " + e.what());
+    }
+}
+
+TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
+                               const ScanRateIndex& index, const std::string& tableFile) {
+    checkTableSize(logPath, records.size(), index);
+    TableWritten written;
+    written.interruptedBy =
+        platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
+            written.counts = buildSummaryTable(logPath, records, index, sink);
+        });
+    return written;
+}
+
+}  // namespace statsstats

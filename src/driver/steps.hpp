@@ -1,0 +1,34 @@
+// The working steps of a run, each the pure work of its folder joined to what it needs of the
+// system: the log read from its file, the table's rows put in place of the old table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "grouping/scan_rate_index.hpp"
+#include "statslog/read_stats_log.hpp"
+#include "summary/summary_table.hpp"
+
+namespace statsstats {
+
+// Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
+// std::runtime_error, naming the path and the reason, when the log cannot be opened or read, is
+// a device or socket, is UTF-16 text, or has a line longer than StatsLogReader::kMaxLineBytes.
+StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine);
+
+// The scan rates of the log at `logPath`; throws std::runtime_error, naming it, for a log of
+// more records than the index can number.
+ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records);
+
+struct TableWritten {
+    SummaryCounts counts;
+    int interruptedBy = 0;  // the signal that interrupted the writing, or 0
+};
+
+// Checks the table's size before the disk is touched, then writes the table to `tableFile`,
+// complete or not at all, the old table kept on any failure (see replaceTableFile). Throws
+// std::runtime_error saying what failed.
+TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
+                               const ScanRateIndex& index, const std::string& tableFile);
+
+}  // namespace statsstats

@@ -1,0 +1,64 @@
+#include "driver/steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "support/log_builder.hpp"
+#include "support/temp_dir.hpp"
+
+namespace statsstats {
+namespace {
+
+using testing::dataLine;
+using testing::headerLine;
+using testing::readFile;
+
+class Steps : public testing::TempDir {
+  protected:
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string readError(const std::string& path) {
+        try {
+            readStatsLog(path, nullptr);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(Steps, ReadsALogFile) {
+    writeFile("log.csv", headerLine() + dataLine({{"filename", "a"}, {"mean", "1.5"}}) +
+                             dataLine({{"filename", "b"}, {"mean", "2"}}));
+    const StatsRecordList records = readStatsLog(path("log.csv"), nullptr);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].filename(), "b");
+    EXPECT_EQ(records[0].mean, 1.5f);
+}
+
+TEST_F(Steps, NamesTheLogAndTheReasonWhenItCannotBeRead) {
+    EXPECT_EQ(readError(path("missing.csv")),
+              "cannot open stats log '" + path("missing.csv") + "': No such file or directory");
+    // Windows refuses to open a folder as a file; POSIX opens it and cannot read it.
+    EXPECT_EQ(readError(dir_.string()),
+              testing::kIsWindows
+                  ? "cannot open stats log '" + dir_.string() + "': Permission denied"
+                  : "cannot read stats log '" + dir_.string() + "': Is a directory");
+}
+
+TEST_F(Steps, KeepsTheOldTableWhenTheChannelCountIsRefused) {
+    writeFile("statsstatslog.csv", "old table\n");
+    const StatsRecordList corrupt = testing::recordsOf({dataLine({{"channelcount", "1000001"}})});
+    EXPECT_THROW(writeSummaryTable("log.csv", corrupt, buildScanRateIndex(corrupt),
+                                   path("statsstatslog.csv")),
+                 std::runtime_error);
+    EXPECT_EQ(readFile(dir_ / "statsstatslog.csv"), "old table\n");
+    EXPECT_EQ(filesLeft(), (std::set<std::string>{"statsstatslog.csv"}));
+}
+
+}  // namespace
+}  // namespace statsstats

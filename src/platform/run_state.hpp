@@ -1,24 +1,23 @@
 // How the process answers signals and shows its text, phase by phase: the one place that changes
 // either. One implementation per platform (run_state_posix.cpp, run_state_windows.cpp).
 //
-// | while                      | Ctrl-C, SIGTERM, SIGHUP (Ctrl-Break) | a closed pipe, a file size
-// | |                            |                                      | limit (SIGPIPE, SIGXFSZ)
-// |
-// |----------------------------|--------------------------------------|-----------------------------|
-// | the log is read and the    | end the run at once, as they would   | a failed write, reported |
-// | report written (RunState)  | any program: nothing is on disk yet  | like any other | | the
-// table is written       | noted; the writer stops at its next  | as above                    | |
-// (InterruptionGuard)        | call, removes its temporary file or  |                             |
-// |                            | puts the old bytes back, and the run | | | | then ends by that
-// signal             |                             | | the batch file runs        | the batch
-// file's to answer; the run  | as the run was given them:  | | (RunState::BatchFile)      | waits
-// for it (runPostAnalysis        | the batch file inherits     | |                            |
-// ignores them meanwhile, as           | them                        | | | std::system does) | |
+// While the log is read and the report written (RunState):
+//   Ctrl-C, SIGTERM, SIGHUP end the run at once, as they would any program: nothing is on disk.
+//   A closed pipe or a file size limit (SIGPIPE, SIGXFSZ) is a failed write, reported.
+// While the table is written (InterruptionGuard, which replaceTableFile sets up):
+//   Ctrl-C, SIGTERM, SIGHUP are noted; the writer stops at its next call, removes its temporary
+//   file or puts the old bytes back, and the run then ends by that signal (RunState::endBy).
+//   A closed pipe or a file size limit is a failed write, as above.
+// While the batch file runs (RunState::BatchFile):
+//   Ctrl-C is the batch file's to answer; the run waits for it (runPostAnalysis ignores SIGINT
+//   and SIGQUIT meanwhile, as std::system does).
+//   SIGPIPE and SIGXFSZ are as the run was given them, and the batch file inherits them.
+// Signals the run was started to ignore (nohup, a background job) stay ignored throughout.
 //
-// Signals the run was started to ignore (nohup, a background job) stay ignored throughout. On
-// Windows the console shows UTF-8 while the run writes (its report and messages echo file names
-// in UTF-8) and the user's code page while the batch file runs, which cmd.exe reads in it; a
-// Ctrl-C that ends the run puts the user's back too.
+// On Windows, Ctrl-C and Ctrl-Break are SIGINT and SIGBREAK; failed writes raise no signal. The
+// console shows UTF-8 while the run writes (its report and messages echo file names in UTF-8)
+// and the user's code page while the batch file runs, which cmd.exe reads in it; a Ctrl-C that
+// ends the run puts the user's back too.
 #pragma once
 
 #include <array>

@@ -5,9 +5,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/console.hpp"
 #include "driver/steps.hpp"
+#include "platform/arguments.hpp"
 #include "platform/post_analysis.hpp"
 #include "platform/run_state.hpp"
 
@@ -152,9 +154,12 @@ int run(const std::string& path, std::FILE* out, std::FILE* err, platform::RunSt
 
 }  // namespace
 
-int runStatsstats(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+int runStatsstats(int argc, char** argv) {
+    std::FILE* const out = stdout;
+    std::FILE* const err = stderr;
     // From the first message to the last.
     platform::RunState state;
+    const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
     if (args.size() < 2) {
         std::fputs("usage: statsstats STATSLOG\n", err);
         return 2;

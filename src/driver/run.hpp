@@ -2,19 +2,13 @@
 // hand over to the site's post-analysis batch file.
 #pragma once
 
-#include <cstdio>
-#include <span>
-#include <string>
-
 namespace statsstats {
 
 // The build version printed first in every report.
 inline constexpr const char* kVersionString = "200701101232";
 
-// Runs the tool with the command-line arguments `args` (args[0] is the program name, all UTF-8
-// on Windows, bytes as given elsewhere), writing
-// the console report to `out` and messages to `err`. Returns the exit status: 0 success,
-// 1 failure, 2 usage.
-int runStatsstats(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+// Runs the tool with the command line main() was given, the report on standard output and
+// messages on standard error. Returns the exit status: 0 success, 1 failure, 2 usage.
+int runStatsstats(int argc, char** argv);
 
 }  // namespace statsstats

@@ -77,7 +77,7 @@ TEST_F(Hardening, UnreadableLog) {
 
 // A working directory in which nothing can be created: the run fails cleanly.
 TEST_F(Hardening, NowhereToWriteTheTable) {
-    writeFile("log.csv", headerLine() + lines(2, {}));
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
     std::filesystem::create_directory(dir_ / "gone");
     const auto r = run({"../log.csv"}, withSetup("cd gone && rmdir ../gone &&"));
     EXPECT_EQ(r.status, 1);

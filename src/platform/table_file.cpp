@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <random>
@@ -98,10 +99,11 @@ class TableFileWriter {
 
     static file_access::File createTemporaryBeside(const std::string& path,
                                                    std::string& temporaryPath) {
-        std::random_device entropy;
+        // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
+        const auto entropy = std::make_unique<std::random_device>();
         for (int attempt = 0;; ++attempt) {
             char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(entropy()));
+            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>((*entropy)()));
             temporaryPath = path + suffix;
             try {
                 return file_access::createNew(temporaryPath);  // never an existing file

@@ -290,6 +290,34 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
     }
 }
 
+// No buffer of the product lives on the stack: a run needs little of it, whether it renames a
+// new table into place or writes one in place, reading the old table first (here larger than
+// the stack allows).
+TEST_F(Hardening, RunsWithALittleStack) {
+    namespace fs = std::filesystem;
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "100"}}));
+    const fs::perms lockedFolder =
+        fs::perms::all &
+        ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write);
+    const struct {
+        const char* what;
+        fs::perms folder;
+    } cases[] = {{"renamed into place", fs::perms::all}, {"written in place", lockedFolder}};
+    for (const auto& c : cases) {
+        writeFile("statsstatslog.csv", std::string(100000, 'o') + "\n");
+        fs::permissions(dir_ / "statsstatslog.csv", fs::perms::all);
+        RunOptions options = withSetup("ulimit -s 64;");
+        options.wrapper = asOrdinaryUser(dir_);
+        fs::permissions(dir_, c.folder);
+        const auto r = run({"log.csv"}, options);
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_TRUE(readFile(dir_ / "statsstatslog.csv").starts_with("intputfile,")) << c.what;
+        EXPECT_NE(r.out.find(kHookOutput), std::string::npos) << c.what;
+        fs::remove(dir_ / "hook-ran");
+    }
+}
+
 // After a power loss just after the rename, a file system that does not flush on rename could
 // show an empty table: neither the old nor the new. The new table is on disk before its rename,
 // and the rename on disk after it: a trace of the run's system calls shows the order.

@@ -16,14 +16,17 @@ namespace statsstats::platform::file_access {
 // What stands at a name, once its symbolic links are followed.
 struct Target {
     enum class Kind { missing, regularFile, other };
-    std::string path;  // the name itself, or where its links lead
+    // The name itself, or where its links lead; the name itself where the system follows a
+    // link that its text does not (the links under /proc/PID/fd to a pipe, say).
+    std::string path;
     Kind kind = Kind::missing;
     // For a regular file: why this process may not write it, as opening it for writing would
     // find, or "" if it may.
     std::string notWritable;
-    // For a regular file: whether the system would refuse to rename another file onto it, so
-    // that it can only be written in place: on POSIX, a folder whose sticky bit keeps another
-    // user's file from being replaced.
+    // For a regular file: whether no other file can be renamed onto it, so that it can only be
+    // written in place. On POSIX: a folder whose sticky bit keeps another user's file from
+    // being replaced, or a file the system reaches through a link whose text names no path to
+    // it (/dev/fd/N of a file since deleted): `path` is then the name examined.
     bool renameRefused = false;
 };
 

@@ -20,9 +20,9 @@ int fd(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
-// Where a name's symbolic links lead. A table that is a link (a site that keeps its tables on a
-// shared drive) is replaced at the end of the link, so that the link stays and shows the new
-// table, as it would had the table been written through it.
+// Where a name's symbolic links lead, by their text. A table that is a link (a site that keeps
+// its tables on a shared drive) is replaced at the end of the link, so that the link stays and
+// shows the new table, as it would had the table been written through it.
 std::string followLinks(const std::string& name) {
     namespace fs = std::filesystem;
     fs::path destination = name;
@@ -59,6 +59,14 @@ Target examine(const std::string& name) {
         target.kind = Target::Kind::missing;
         return target;
     }
+    // The links under /proc/PID/fd, where /dev/stdout and /dev/fd/N lead, hold "pipe:[N]" or the
+    // name an open file once had ("... (deleted)"), not a path to it. Where their text leads is
+    // not the file the system reaches: the table is written through its own name, as a plain
+    // open for writing would.
+    struct stat followed {};
+    const bool reachedByName = ::stat(target.path.c_str(), &followed) == 0 &&
+                               followed.st_dev == status.st_dev && followed.st_ino == status.st_ino;
+    if (!reachedByName) target.path = name;
     if (!S_ISREG(status.st_mode)) {
         target.kind = Target::Kind::other;
         return target;
@@ -69,7 +77,8 @@ Target examine(const std::string& name) {
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         target.notWritable = std::strerror(errno);
     }
-    target.renameRefused = stickyFolderKeeps(target.path, status);
+    // A file with no name of its own to rename onto can only be written in place.
+    target.renameRefused = !reachedByName || stickyFolderKeeps(target.path, status);
     return target;
 }
 

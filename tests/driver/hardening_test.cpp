@@ -290,6 +290,58 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
     }
 }
 
+// /dev/stdout and /dev/fd/N lead through /proc/self/fd, whose links name a pipe ("pipe:[N]") or
+// an open file as it was once named ("... (deleted)"): the table goes where the system sends
+// a plain writer, into the pipe or the open file, and the run goes on to the batch file.
+TEST_F(Hardening, TablesLinkedToStandardOutputOrAnOpenFile) {
+    namespace fs = std::filesystem;
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
+
+    // Standard output a pipe: the report, then the table, then the rest of the report.
+    fs::create_symlink("/dev/stdout", dir_ / "statsstatslog.csv");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
+    std::string piped;
+    std::thread reader([&] {
+        char block[4096];
+        for (ssize_t got; (got = ::read(pipeEnds[0], block, sizeof block)) > 0;) {
+            piped.append(block, static_cast<std::size_t>(got));
+        }
+    });
+    RunOptions options;
+    options.stdoutFd = pipeEnds[1];
+    const auto r = run({"log.csv"}, options);
+    ::close(pipeEnds[1]);
+    reader.join();
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t table = piped.find("last mean:\t0\nintputfile,");
+    const std::size_t end = piped.find("\nendtime:\t");
+    EXPECT_TRUE(table != std::string::npos && end != std::string::npos && table < end) << piped;
+    EXPECT_TRUE(piped.ends_with(kHookOutput)) << piped;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "statsstatslog.csv"));
+    fs::remove(dir_ / "statsstatslog.csv");
+
+    // An open file since deleted, beside a file that bears the name its link shows.
+    const int open = ::open((dir_ / "gone.csv").c_str(), O_RDWR | O_CREAT, 0644);  // inherited
+    ASSERT_GE(open, 0);
+    ASSERT_EQ(::write(open, "old table\n", 10), 10);
+    fs::remove(dir_ / "gone.csv");
+    writeFile("gone.csv (deleted)", "a bystander\n");
+    fs::create_symlink("/dev/fd/" + std::to_string(open), dir_ / "statsstatslog.csv");
+    const auto toFile = run({"log.csv"});
+    std::string written(1 << 16, '\0');
+    written.resize(static_cast<std::size_t>(::pread(open, written.data(), written.size(), 0)));
+    ::close(open);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_TRUE(written.starts_with("intputfile,")) << written.substr(0, 100);
+    EXPECT_EQ(readFile(dir_ / "gone.csv (deleted)"), "a bystander\n");
+    EXPECT_TRUE(hookRan());
+    EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "gone.csv (deleted)", "hook-ran",
+                                                  "log.csv", "statsstatslog.csv"}));
+}
+
 // No buffer of the product lives on the stack: a run needs little of it, whether it renames a
 // new table into place or writes one in place, reading the old table first (here larger than
 // the stack allows).

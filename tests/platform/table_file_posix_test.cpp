@@ -138,6 +138,52 @@ TEST_F(TableFile, WritesInPlaceOnlyForWantOfPermission) {
     EXPECT_EQ(filesLeft(), (std::set<std::string>{longName, "statsstatslog.csv"}));
 }
 
+// /dev/stdout and /dev/fd/N lead to /proc/self/fd/N, whose links hold "pipe:[N]" or the name an
+// open file had ("... (deleted)"), not a path: the table goes where the system follows them,
+// as a plain open for writing would send it, and never to a file that merely bears that text.
+TEST_F(TableFile, FollowsLinksToOpenFilesAsTheSystemDoes) {
+    namespace fs = std::filesystem;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), table());
+    replaceWith("new table\n");
+    ::close(pipeEnds[1]);
+    char received[64] = {};
+    EXPECT_EQ(std::string(received,
+                          static_cast<std::size_t>(::read(pipeEnds[0], received, sizeof received))),
+              "new table\n");
+    ::close(pipeEnds[0]);
+    fs::remove(table());
+
+    // An open file since deleted, and a bystander that bears its link's text as a name.
+    const fs::path gone = dir_ / "gone.csv";
+    const int open = ::open(gone.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(open, 0);
+    ASSERT_EQ(::write(open, "old table, long\n", 16), 16);
+    fs::remove(gone);
+    writeFile("gone.csv (deleted)", "a bystander\n");
+    fs::create_symlink("/dev/fd/" + std::to_string(open), table());
+    const auto content = [open] {
+        std::string bytes(64, '\0');
+        bytes.resize(static_cast<std::size_t>(::pread(open, bytes.data(), bytes.size(), 0)));
+        return bytes;
+    };
+    replaceWith("new table\n");
+    EXPECT_EQ(content(), "new table\n");
+    // Written in place, it gets its old bytes back should the writing fail.
+    EXPECT_EQ(errorOf([&] {
+                  platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
+                      sink("half a ");
+                      throw std::runtime_error("the rows could not be built");
+                  });
+              }),
+              "the rows could not be built");
+    EXPECT_EQ(content(), "new table\n");
+    ::close(open);
+    EXPECT_EQ(readFile(dir_ / "gone.csv (deleted)"), "a bystander\n");
+    EXPECT_EQ(filesLeft(), (std::set<std::string>{"gone.csv (deleted)", "statsstatslog.csv"}));
+}
+
 TEST_F(TableFile, RefusesALoopOfLinks) {
     namespace fs = std::filesystem;
     fs::create_symlink("loop.csv", table());

@@ -25,8 +25,9 @@ struct Target {
     std::string notWritable;
     // For a regular file: whether no other file can be renamed onto it, so that it can only be
     // written in place. On POSIX: a folder whose sticky bit keeps another user's file from
-    // being replaced, or a file the system reaches through a link whose text names no path to
-    // it (/dev/fd/N of a file since deleted): `path` is then the name examined.
+    // being replaced, a file mounted over its name (the system refuses, EBUSY), or a file the
+    // system reaches through a link whose text names no path to it (/dev/fd/N of a file
+    // since deleted): `path` is then the name examined.
     bool renameRefused = false;
 };
 
@@ -77,9 +78,20 @@ class File {
 File createNew(const std::string& path);
 bool alreadyExists(const SystemFailure& failure);
 
-// Whether the system refused to create a file for want of permission (a folder the user may
-// not write), as opposed to a full disk, a name too long and the like.
-bool permissionRefused(const SystemFailure& failure);
+// Whether the system refused to create a file because its folder takes no new files: a folder
+// the user may not write, or on POSIX one on a read-only file system; as opposed to a full
+// disk, a name too long and the like.
+bool folderRefusesNewFiles(const SystemFailure& failure);
+
+// Whether the system refused a name as too long.
+bool nameTooLong(const SystemFailure& failure);
+
+// The characters that end a folder's name in a path.
+#if defined(_WIN32)
+inline constexpr std::string_view kFolderSeparators = "\\/";
+#else
+inline constexpr std::string_view kFolderSeparators = "/";
+#endif
 
 // Opens an existing file for writing from its start, neither created nor emptied first: a
 // regular file is overwritten and then cut to length, a device or pipe written as opening it

@@ -121,21 +121,31 @@ TEST_F(TableFile, WritesIntoADeviceOrAPipeInPlace) {
     EXPECT_TRUE(filesLeft().empty());
 }
 
-// A temporary file that cannot be made for a reason other than permission (a name too long, a
-// full disk, no inodes left) fails the write: the table is written in place only where the
-// system leaves no other way, as writing in place is not one step.
-TEST_F(TableFile, WritesInPlaceOnlyForWantOfPermission) {
+// A link to a file whose name leaves no room for ".XXXXXXXX.tmp" after it: the temporary file
+// is named after the table instead, in that file's folder, and renamed onto it as usual.
+TEST_F(TableFile, AShortTemporaryNameWhereTheUsualOneIsTooLong) {
     namespace fs = std::filesystem;
-    const std::string longName(250, 'n');  // room for the name, not for ".XXXXXXXX.tmp" after it
-    writeFile(longName, "old table\n");
-    fs::create_symlink(longName, table());
-    const std::string message = errorOf([&] { replaceWith("new table\n"); });
-    EXPECT_TRUE(message.starts_with("cannot write summary table '" + table() +
-                                    "': cannot create its temporary file '"))
-        << message;
-    EXPECT_TRUE(message.ends_with("': File name too long")) << message;
-    EXPECT_EQ(readFile(dir_ / longName), "old table\n");
-    EXPECT_EQ(filesLeft(), (std::set<std::string>{longName, "statsstatslog.csv"}));
+    const std::string longName(246, 'n');
+    fs::create_directory(dir_ / "shared");
+    writeFile("shared/" + longName, "old table\n");
+    fs::create_symlink("shared/" + longName, table());
+    struct stat before {};
+    ASSERT_EQ(::stat((dir_ / "shared" / longName).c_str(), &before), 0);
+    std::set<std::string> whileWriting;
+    platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
+        whileWriting = filesLeft("shared");
+        sink("new table\n");
+    });
+    ASSERT_EQ(whileWriting.size(), 2u);
+    const std::string temporary =
+        *whileWriting.begin() == longName ? *whileWriting.rbegin() : *whileWriting.begin();
+    EXPECT_TRUE(temporary.starts_with("statsstatslog.csv.") && temporary.ends_with(".tmp"))
+        << temporary;
+    EXPECT_EQ(readFile(dir_ / "shared" / longName), "new table\n");
+    struct stat after {};
+    ASSERT_EQ(::stat((dir_ / "shared" / longName).c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place rather than renamed";
+    EXPECT_EQ(filesLeft("shared"), (std::set<std::string>{longName}));
 }
 
 // /dev/stdout and /dev/fd/N lead to /proc/self/fd/N, whose links hold "pipe:[N]" or the name an

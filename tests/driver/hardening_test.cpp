@@ -278,6 +278,8 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
         fs::permissions(dir_, fs::perms::all);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
+        // Readable by the test even where it runs as the user who may not read it.
+        fs::permissions(dir_ / "statsstatslog.csv", fs::perms::owner_read, fs::perm_options::add);
         const std::string table = readFile(dir_ / "statsstatslog.csv");
         EXPECT_EQ(table.starts_with("intputfile,"), c.newTable) << c.what;
         if (!c.newTable) {

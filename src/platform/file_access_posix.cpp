@@ -96,7 +96,7 @@ Target examine(const std::string& name) {
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         target.notWritable = std::strerror(errno);
     }
-    // A file with no name of its own to rename onto can only be written in place.
+    // A file with no name of its own, a mount point, or another's file in a sticky folder.
     target.renameRefused = !reachedByName || isMountPoint(target.path, status) ||
                            stickyFolderKeeps(target.path, status);
     return target;

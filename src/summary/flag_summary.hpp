@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "statslog/stats_record_list.hpp"
+#include "summary/table_layout.hpp"
 
 namespace statsstats {
 
-// The flags of one row's records, one list per flag (in the order of kFlags), each in log order.
-using RowFlags = std::array<std::span<const std::int32_t>, kFlags.size()>;
+// The flags of one row's records, one list per flag of kAlarmFlags, each in log order.
+using RowFlags = std::array<std::span<const std::int32_t>, kAlarmFlags.size()>;
 
 // The file of the latest record of a row whose value in `values` (one per record of `group`,
 // log order) is exactly `wanted`, or "none": the file named for an extreme or a raised flag.

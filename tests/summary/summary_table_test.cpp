@@ -106,15 +106,15 @@ TEST(FlagSummary, SumsWrapAndNameTheLatestFileWithAFlagOfOne) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint32_t> group;
-        std::array<std::vector<std::int32_t>, kFlags.size()> flagLists;
+        std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flagLists;
         for (std::uint32_t i = 0; i < c.records.size(); ++i) {
             group.push_back(i);
-            for (std::size_t f = 0; f < kFlags.size(); ++f) {
-                flagLists[f].push_back(c.records[i].*kFlags[f].integer);
+            for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
+                flagLists[f].push_back(c.records[i].*kAlarmFlags[f].field);
             }
         }
         RowFlags flags;
-        for (std::size_t f = 0; f < kFlags.size(); ++f) flags[f] = flagLists[f];
+        for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) flags[f] = flagLists[f];
         std::string out;
         writeFlagSummary(out, group, flags, c.records);
         EXPECT_EQ(out, c.expected) << c.what;

@@ -16,6 +16,7 @@
 
 #include "statslog/stats_record.hpp"
 #include "summary/real_format.hpp"
+#include "support/column_names.hpp"
 
 namespace {
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     for (int column = 1; column <= statsstats::kColumnCount; ++column) {
-        out += statsstats::columnName(column) + ",";
+        out += statsstats::testing::columnName(column) + ",";
     }
     out.back() = '\n';
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "statslog/packed_texts.hpp"
@@ -182,12 +181,5 @@ static_assert(countOf(ColumnKind::text) == kTextFieldCount);
 
 // Every column the tool reads, in column order: the line parser is generated from this list.
 inline constexpr const auto& kKeptColumns = kept_columns::kTable;
-
-// The name a log's header gives column `number` (counted from 1): the member's name for a kept
-// column, "col" and the number for the others.
-inline std::string columnName(int number) {
-    const auto* const kept = std::ranges::find(kKeptColumns, number, &KeptColumn::number);
-    return kept != kKeptColumns.end() ? std::string(kept->name) : "col" + std::to_string(number);
-}
 
 }  // namespace statsstats

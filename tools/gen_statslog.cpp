@@ -9,7 +9,7 @@
 // mostly 0 with a rare 1. Channel values drift slowly from file to file, as gauges do.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>

@@ -45,9 +45,8 @@ struct StatsNumbers {
     float psd99pctfreq;
 };
 
-// A data line cut down to what the console report and the summary table read. The other 172
-// columns of a line never reach the output: converting them would take most of a run's time,
-// and keeping them would make a whole log in memory six times the size.
+// A data line cut down to what the console report and the summary table read: the other 172
+// columns never reach the output (docs/DESIGN.md, section 1).
 struct StatsRecord : StatsNumbers {
     // Every number zero, every text empty.
     StatsRecord() : StatsNumbers{} {}
@@ -57,7 +56,6 @@ struct StatsRecord : StatsNumbers {
     std::string_view filename() const { return text(TextField::filename); }
     std::string_view channelname() const { return text(TextField::channelname); }
 
-    // Replaces both texts at once, in column order.
     void setTexts(const std::array<std::string_view, kTextFieldCount>& texts) {
         texts_.assign(texts);
     }
@@ -67,16 +65,13 @@ struct StatsRecord : StatsNumbers {
     PackedTexts<kTextFieldCount, 48> texts_;
 };
 
-// ---- The kept columns ---------------------------------------------------------------------
-
 enum class ColumnKind : std::uint8_t {
     text,     // bytes exactly as they stand
     integer,  // 32-bit signed, saturating
     real,     // single precision
 };
 
-// A column of a data line that a record keeps: where it is, what kind of value it holds, and
-// the member that receives it.
+// A column a record keeps: where it is, its kind of value and the member that receives it.
 struct KeptColumn {
     int number = 0;  // counted from 1
     ColumnKind kind = ColumnKind::text;

@@ -46,9 +46,8 @@ void appendRealColumn(std::string& out, double value) {
     out += ',';
 }
 
-// The quantities and flags of one row's records, each as a list in log order. Gathered in one
-// pass over the row's records into lists that every row reuses, so that a log's summary takes
-// no fresh memory per record (on these machines, fresh memory costs more than the gathering).
+// The quantities and flags of one row's records, each a list in log order. Every row reuses the
+// lists: on these machines, fresh memory costs more than the gathering.
 class RowColumns {
   public:
     void gather(std::span<const std::uint32_t> group, const StatsRecordList& records) {
@@ -83,7 +82,6 @@ class RowColumns {
     std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
 };
 
-// Appends the row of channel `channel` at scan rate `rate`, whose records are `group`.
 void appendRow(std::string& out, std::string_view logPath, float rate, std::int32_t channel,
                const ChannelGroups& groups, RowColumns& columns, const StatsRecordList& records) {
     const std::span<const std::uint32_t> group = groups.ofChannel(channel);
@@ -162,8 +160,7 @@ SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList&
     checkTableSize(logPath, records.size(), index);
     SummaryCounts counts;
     std::string out = headerLine();
-    // A piece is handed over once a row takes it past pieceBytes: room for that row as well,
-    // so that the text seldom moves.
+    // Room for the row that takes a piece past pieceBytes, so that the text seldom moves.
     out.reserve(2 * pieceBytes);
     const RecordsByRate byRate(index);
     ChannelGroups groups;

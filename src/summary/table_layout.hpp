@@ -1,6 +1,5 @@
 // The blocks of columns that follow a channel's identity in a summary row, in table order: one
-// block of statistics per summarised quantity, and one block for the alarm flags. The header
-// and every row are written from this one list.
+// per summarised quantity and one for the alarm flags. The header and the rows follow this list.
 #pragma once
 
 #include <algorithm>

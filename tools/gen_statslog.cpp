@@ -9,13 +9,14 @@
 // mostly 0 with a rare 1. Channel values drift slowly from file to file, as gauges do.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "statslog/stats_record.hpp"
 #include "summary/real_format.hpp"
+#include "support/column_names.hpp"
 
 namespace {
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     for (int column = 1; column <= statsstats::kColumnCount; ++column) {
-        out += statsstats::columnName(column) + ",";
+        out += statsstats::testing::columnName(column) + ",";
     }
     out.back() = '\n';
 

@@ -20,9 +20,8 @@ void appendNonFinite(std::string& out, double value) {
     } else if ((fraction & kQuietBit) == 0) {
         out += "1.#SNAN";
     } else if (fraction == kQuietBit && negative) {
-        // The "indefinite" that x86 arithmetic produces for 0/0, inf-inf or sqrt(-1): sign set,
-        // quiet bit only. The same pattern without the sign was not made by an invalid
-        // operation and counts as an ordinary quiet not-a-number.
+        // The "indefinite" of x86 arithmetic for 0/0, inf-inf or sqrt(-1): sign and quiet bit only.
+        // Without the sign, no invalid operation made it: an ordinary quiet not-a-number.
         out += "1.#IND";
     } else {
         out += "1.#QNAN";

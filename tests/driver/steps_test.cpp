@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/error_of.hpp"
 #include "support/log_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -22,12 +23,7 @@ class Steps : public testing::TempDir {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     static std::string readError(const std::string& path) {
-        try {
-            readStatsLog(path, nullptr);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "no error";
+        return testing::errorOf([&] { readStatsLog(path, nullptr); });
     }
 };
 

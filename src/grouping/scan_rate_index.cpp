@@ -14,12 +14,12 @@ RateHash::RateHash() {
     key_ = (std::uint64_t{(*entropy)()} << 32) ^ (*entropy)();
 }
 
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records, const RateHash& hash) {
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records) {
     if (records.size() > UINT32_MAX) throw std::length_error("more than 2^32 records");
     ScanRateIndex index;
     index.rateOfRecord.reserve(records.size());
     // Keyed by the rate's bits, -0 folded onto 0: float equality, as the reader yields no NaN.
-    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, hash);
+    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, RateHash());
     // A data file's channels come one after another at one rate: most records need no lookup.
     std::uint32_t previousKey = 0;
     std::uint32_t previousPosition = UINT32_MAX;

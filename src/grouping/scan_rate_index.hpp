@@ -38,8 +38,7 @@ class RateHash {
     std::uint64_t key_;
 };
 
-// One pass over the records: linear in the log. A caller that indexes many short logs may give
-// them one hash: drawing a key costs more than indexing a few lines.
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records, const RateHash& hash = RateHash());
+// One pass over the records, with a hash keyed afresh: linear in the log.
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records);
 
 }  // namespace statsstats

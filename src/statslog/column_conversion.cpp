@@ -307,11 +307,4 @@ void parseTwoRealPrefixes(const char* first, const char* second, const char* las
     if (!secondTaken) parseAnyReal(second, last, secondValue);
 }
 
-const char* parseRealPrefix(const char* first, const char* last, float& value) {
-    PendingReal pending;
-    const char* const end = parseRealPrefix(first, last, pending);
-    value = pending.round();
-    return end;
-}
-
 }  // namespace statsstats

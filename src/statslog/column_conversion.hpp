@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace statsstats {
 
@@ -15,11 +14,6 @@ namespace statsstats {
 // Leading white space, an optional sign, then decimal digits up to the first non-digit.
 // Values beyond the 32-bit range give the nearest limit.
 const char* parseIntPrefix(const char* first, const char* last, std::int32_t& value);
-
-// Leading white space, then the longest prefix [sign] digits [. digits] [(e|E|d|D) [sign] digits]
-// with a digit before the exponent, rounded to the nearest double and then the nearest float (an
-// infinity if too large). "inf", "nan" and hexadecimal give 0: never a not-a-number.
-const char* parseRealPrefix(const char* first, const char* last, float& value);
 
 // A real read but not yet rounded: `significand` times 10^`exponent`, where the significand and
 // the power of ten are exact doubles, so that round()'s one operation is correctly rounded. A
@@ -46,23 +40,14 @@ struct PendingReal {
     }
 };
 
-// Reads a real as parseRealPrefix does, but leaves the rounding to `PendingReal::round`.
+// Leading white space, then the longest prefix [sign] digits [. digits] [(e|E|d|D) [sign] digits]
+// with a digit before the exponent; `value.round()` is then its nearest double rounded to the
+// nearest float (an infinity if too large). "inf", "nan" and hexadecimal give 0: never a
+// not-a-number.
 const char* parseRealPrefix(const char* first, const char* last, PendingReal& value);
 
 // Reads two reals as parseRealPrefix does, in one call, so that the two overlap in the processor.
 void parseTwoRealPrefixes(const char* first, const char* second, const char* last,
                           PendingReal& firstValue, PendingReal& secondValue);
-
-inline std::int32_t convertInt(std::string_view text) {
-    std::int32_t value;
-    parseIntPrefix(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-inline float convertReal(std::string_view text) {
-    float value;
-    parseRealPrefix(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 }  // namespace statsstats

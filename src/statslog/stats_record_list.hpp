@@ -29,7 +29,7 @@ class StatsRecordList {
     StatsRecordList(const StatsRecordList&) = delete;
     StatsRecordList& operator=(const StatsRecordList&) = delete;
     ~StatsRecordList() {
-        clear();
+        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
         for (StatsRecord* chunk : chunks_) ::operator delete(chunk, kAlignment);
     }
 
@@ -37,13 +37,6 @@ class StatsRecordList {
     bool empty() const { return size_ == 0; }
 
     const StatsRecord& operator[](std::size_t i) const { return *slot(i); }
-
-    // Empties the list but keeps its memory, for a caller that reads log after log.
-    void clear() {
-        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
-        size_ = 0;
-        constructed_ = 0;
-    }
 
     StatsRecord& spare() {
         if (constructed_ == size_) {

@@ -30,15 +30,15 @@ void appendNonFinite(std::string& out, double value) {
 
 }  // namespace
 
-void appendGeneral(std::string& out, double value, int significantDigits) {
+void appendReal(std::string& out, double value) {
     if (!std::isfinite(value)) {
         appendNonFinite(out, value);
         return;
     }
     // At most a sign, the digits, a point and "e-ddd".
     char text[48];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
-                                      significantDigits);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     const char* const begin = text;
     const char* const end = result.ptr;
     const char* const exponent =

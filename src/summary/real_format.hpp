@@ -5,15 +5,10 @@
 
 namespace statsstats {
 
-// Appends `value` in general notation with `significantDigits` digits, correctly rounded, the
+// Appends `value` in general notation with six significant digits, correctly rounded, the
 // exponent with three digits (1e-005, 1.23457e+006), whatever the locale. Values that are not
 // finite are named by their bits: 1.#INF, 1.#IND (0/0), 1.#QNAN, 1.#SNAN, signed when negative.
-void appendGeneral(std::string& out, double value, int significantDigits);
-
-// Six significant digits; the acquisition software writes its logs with seven.
-inline void appendReal(std::string& out, double value) {
-    appendGeneral(out, value, 6);
-}
+void appendReal(std::string& out, double value);
 
 inline std::string formatReal(double value) {
     std::string text;

@@ -55,6 +55,10 @@ class StatsLogReader {
     // "Unicode" by a Windows editor does. Nothing of such a log is read: it must be refused.
     // A UTF-8 mark is harmless: it ends up in the header.
     bool startsWithUtf16Mark() const;
+    // Whether the header line holds a NUL byte, as a log saved as UTF-16 without a byte order
+    // mark does (every other byte of its text is a zero), or a file that is no text at all.
+    // Nothing of such a log is read: it must be refused.
+    bool headerHoldsNul() const { return headerHoldsNul_; }
 
   private:
     void takeLine(std::string_view line);
@@ -70,6 +74,7 @@ class StatsLogReader {
     std::uint64_t lineNumber_ = 1;
     std::array<unsigned char, 2> leading_{};  // the first bytes of the log
     std::size_t leadingBytes_ = 0;
+    bool headerHoldsNul_ = false;
 };
 
 // A log the reader will not take; what() says why.
@@ -82,8 +87,8 @@ struct UnreadableLog : std::runtime_error {
 using ReadBytes = std::function<std::size_t(std::span<char>)>;
 
 // Gives `reader` everything `read` delivers, in blocks of at most kBlockBytes, then finishes
-// it. Throws UnreadableLog for a line longer than kMaxLineBytes or a UTF-16 log; whatever
-// `read` throws passes through.
+// it. Throws UnreadableLog for a line longer than kMaxLineBytes, a UTF-16 log or a header that
+// holds a NUL byte; whatever `read` throws passes through.
 void readAll(StatsLogReader& reader, const ReadBytes& read);
 
 }  // namespace statsstats

@@ -83,8 +83,11 @@ class InterruptionGuard {
     // and including that moment, or 0: none is lost.
     int finish();
 
-  private:
+    // The signal noted since the last guard was set up, or 0: for a wait deep in a call (for
+    // another program to let go of a file) to end early.
     static int caughtSignal();
+
+  private:
     void restore();
 
     std::array<void (*)(int), 3> previous_{};

@@ -12,8 +12,8 @@
 namespace statsstats::platform {
 namespace {
 
-// Why the C runtime's last write failed: the system's words where it kept the system's code
-// (a closed pipe is "The pipe is being closed", not "Invalid argument").
+// Why the C runtime's last write failed: the system's words where it kept the system's code (a
+// closed pipe), not the runtime's "Invalid argument".
 std::string writeFailure() {
     const unsigned long code = _doserrno;
     return code != 0 ? errorText(code) : std::strerror(errno);

@@ -192,9 +192,11 @@ void copyPermissions(const std::string& model, const std::string& path) {
 void moveOnto(const std::string& from, const std::string& to) {
     const std::wstring source = widen(from);
     const std::wstring target = widen(to);
+    bool lastHeld = false;  // what the last refusal was found to be
     const auto held = [&](DWORD error) {
-        return isHoldError(error) ||
-               (error == ERROR_ACCESS_DENIED && heldRatherThanRefused(target));
+        lastHeld =
+            isHoldError(error) || (error == ERROR_ACCESS_DENIED && heldRatherThanRefused(target));
+        return lastHeld;
     };
     // One step, and on disk before it returns.
     const DWORD error = waitOutHolds(
@@ -204,7 +206,7 @@ void moveOnto(const std::string& from, const std::string& to) {
         },
         held);
     if (error == 0) return;
-    if (held(error)) throw HeldOpen(static_cast<int>(error), errorText(error));
+    if (lastHeld) throw HeldOpen(static_cast<int>(error), errorText(error));
     fail(error);
 }
 

@@ -180,6 +180,14 @@ TEST_F(Driver, AnswersHelpAndVersion) {
         EXPECT_FALSE(hookRan()) << c.args[0];
     }
 
+    // Nowhere to print them is a failure like any other.
+    if (!kIsWindows) {
+        const auto full = run({"--version"}, withStdout("/dev/full"));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err,
+                  "statsstats: cannot write to standard output: No space left on device\n");
+    }
+
     const std::string here = kIsWindows ? ".\\" : "./";
     writeFile("--help", logWithMeans({"1", "2"}));
     const auto r = run({here + "--help", "--version"});

@@ -8,8 +8,9 @@ WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake $(WINDOWS_CMAKE_FLAGS)
 
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-# Files in the archives carry one fixed date, not the day they were built.
-ARCHIVE_TIME := "2026-01-01 00:00:00 UTC"
+# Files in the archives carry the date of the last commit, so that the same sources make the
+# same archives.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
 .PHONY: all demo test bench benchmarks clean windows windows-test windows-tools \
 	windows-compare dist
@@ -54,27 +55,18 @@ windows-compare: all windows
 	tools/compare_platforms.sh $(BUILD)/statsstats $(WINDOWS_BUILD)/statsstats.exe \
 		$(BUILD)/gen_statslog
 
-# What a site downloads: the program, the README and the example log with a stand-in
-# post-analysis fit for the platform, as dist/statsstats-VERSION-linux-x86_64.tar.gz and
+# What a site downloads, made by CPack from the builds' release component: the program, the
+# licence, a readme for the platform's users and the example log with a stand-in post-analysis
+# fit for the platform, as dist/statsstats-VERSION-linux-x86_64.tar.gz and
 # dist/statsstats-VERSION-windows-x86_64.zip.
 dist: all windows
-	rm -rf dist/stage && mkdir -p dist/stage
-	set -e; for platform in linux windows; do \
-		name=statsstats-$(VERSION)-$$platform-x86_64; \
-		mkdir -p dist/stage/$$name/examples; \
-		cp README.md dist/stage/$$name/; \
-		cp examples/statslog.csv dist/stage/$$name/examples/; \
+	mkdir -p dist
+	set -e; for build in $(BUILD) $(WINDOWS_BUILD); do \
+		rm -rf $$build/package; \
+		(cd $$build && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -B package >/dev/null); \
 	done
-	cp $(BUILD)/statsstats dist/stage/statsstats-$(VERSION)-linux-x86_64/
-	cp examples/ruvo-postanalysis.bat dist/stage/statsstats-$(VERSION)-linux-x86_64/examples/
-	cp $(WINDOWS_BUILD)/statsstats.exe dist/stage/statsstats-$(VERSION)-windows-x86_64/
-	cp examples/windows/ruvo-postanalysis.bat \
-		dist/stage/statsstats-$(VERSION)-windows-x86_64/examples/
-	cd dist/stage && cmake -E tar czf ../statsstats-$(VERSION)-linux-x86_64.tar.gz \
-		--mtime=$(ARCHIVE_TIME) statsstats-$(VERSION)-linux-x86_64
-	cd dist/stage && cmake -E tar cf ../statsstats-$(VERSION)-windows-x86_64.zip --format=zip \
-		--mtime=$(ARCHIVE_TIME) statsstats-$(VERSION)-windows-x86_64
-	rm -rf dist/stage
+	cp $(BUILD)/package/statsstats-$(VERSION)-linux-x86_64.tar.gz \
+		$(WINDOWS_BUILD)/package/statsstats-$(VERSION)-windows-x86_64.zip dist/
 	@ls -l dist
 
 # The cross compiler, Wine (whose `wine` command the wine64 package only recommends) and the

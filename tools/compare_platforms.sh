@@ -5,8 +5,9 @@
 # requires the same report, messages, exit status and table from both, once CR LF is read as LF
 # and the clock readings are masked. The logs: the example, a log of quantized values whose
 # statistics tie at six digits, logs of several shapes from the generator (one with CR LF line
-# ends), and a log of odd number spellings. Each build runs with its platform's stand-in
-# post-analysis, which prints the same line on both.
+# ends), a log of odd number spellings, and one saved as UTF-16 without a byte order mark,
+# which both refuse alike. Each build runs with its platform's stand-in post-analysis, which
+# prints the same line on both.
 set -eu
 linux=$(realpath "$1")
 windows=$(realpath "$2")
@@ -49,6 +50,9 @@ line() {
     done
 } >"$work/logs/quantized.csv"
 
+# A log saved as UTF-16 without a byte order mark: refused on both, with the same message.
+iconv -f UTF-8 -t UTF-16LE "$work/logs/three-rates.csv" >"$work/logs/utf16-without-mark.csv"
+
 # Number spellings at the edges of what the reader takes, and lines it skips.
 {
     echo "header"
@@ -87,13 +91,19 @@ for log in "$work"/logs/*.csv; do
     run "" "$linux" "$root/examples/ruvo-postanalysis.bat" "$log" "$work/linux/$name"
     run wine "$windows" "$root/examples/windows/ruvo-postanalysis.bat" "$log" "$work/windows/$name"
     for file in status stdout.text stderr.text statsstatslog.csv.text; do
+        [ -f "$work/linux/$name/$file" ] || [ -f "$work/windows/$name/$file" ] || continue
         if ! cmp -s "$work/linux/$name/$file" "$work/windows/$name/$file"; then
             echo "compare_platforms: $name: $file differs between Linux and Windows:" >&2
             diff "$work/linux/$name/$file" "$work/windows/$name/$file" | head -20 >&2 || true
             failed=1
         fi
     done
-    rows=$(($(wc -l <"$work/linux/$name/statsstatslog.csv.text") - 1))
-    echo "compare_platforms: $name: the same on both ($rows rows, status $(cat "$work/linux/$name/status"))"
+    status=$(cat "$work/linux/$name/status")
+    if [ -f "$work/linux/$name/statsstatslog.csv.text" ]; then
+        rows=$(($(wc -l <"$work/linux/$name/statsstatslog.csv.text") - 1))
+        echo "compare_platforms: $name: the same on both ($rows rows, status $status)"
+    else
+        echo "compare_platforms: $name: the same on both (no table, status $status)"
+    fi
 done
 exit $failed

@@ -1,15 +1,14 @@
 #include "driver/console.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "summary/real_format.hpp"
 
 namespace statsstats {
 
-void printError(std::FILE* err, const std::string& message) {
-    std::fprintf(err, "statsstats: %s\n", message.c_str());
+void printError(platform::ConsoleStream& err, const std::string& message) {
+    // Nowhere left to say that the message was lost.
+    err.write("statsstats: " + message + "\n");
 }
 
 bool isOutOfMemory(const std::exception& e) {
@@ -20,7 +19,7 @@ void ConsoleReport::line(const char* label, std::string_view value) {
     write(label);
     write(value);
     write("\n");
-    check(std::fflush(out_) == 0);
+    check(out_.flush());
 }
 
 void ConsoleReport::realLine(const char* label, double value) {
@@ -28,11 +27,11 @@ void ConsoleReport::realLine(const char* label, double value) {
 }
 
 void ConsoleReport::write(std::string_view text) {
-    check(std::fwrite(text.data(), 1, text.size(), out_) == text.size());
+    check(out_.write(text));
 }
 
-void ConsoleReport::check(bool written) {
-    if (!written && failure_.empty()) failure_ = std::strerror(errno);
+void ConsoleReport::check(const std::string& failure) {
+    if (failure_.empty()) failure_ = failure;
 }
 
 void ShortLineWarnings::operator()(const ShortLine& line) {

@@ -2,17 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "platform/console.hpp"
 #include "statslog/read_stats_log.hpp"
 
 namespace statsstats {
 
 // Writes "statsstats: " and `message` as one line on `err`.
-void printError(std::FILE* err, const std::string& message);
+void printError(platform::ConsoleStream& err, const std::string& message);
 
 // Whether `e` says that memory ran out: std::bad_alloc's own words say nothing to a user.
 bool isOutOfMemory(const std::exception& e);
@@ -21,7 +21,7 @@ bool isOutOfMemory(const std::exception& e);
 // first write that failed, so that the run can say why once its table is written.
 class ConsoleReport {
   public:
-    explicit ConsoleReport(std::FILE* out) : out_(out) {}
+    explicit ConsoleReport(platform::ConsoleStream& out) : out_(out) {}
 
     // A label, its value, a line end, then a flush.
     void line(const char* label, std::string_view value);
@@ -38,9 +38,9 @@ class ConsoleReport {
     const std::string& failure() const { return failure_; }
 
   private:
-    void check(bool written);
+    void check(const std::string& failure);
 
-    std::FILE* out_;
+    platform::ConsoleStream& out_;
     std::string failure_;
 };
 
@@ -50,13 +50,14 @@ class ShortLineWarnings {
   public:
     static constexpr std::uint64_t kShown = 20;
 
-    ShortLineWarnings(std::FILE* err, const std::string& path) : err_(err), path_(path) {}
+    ShortLineWarnings(platform::ConsoleStream& err, const std::string& path)
+        : err_(err), path_(path) {}
 
     void operator()(const ShortLine& line);
     void finish() const;
 
   private:
-    std::FILE* err_;
+    platform::ConsoleStream& err_;
     std::string path_;
     std::uint64_t count_ = 0;
 };

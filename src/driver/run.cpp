@@ -11,6 +11,7 @@
 #include "driver/steps.hpp"
 #include "grouping/channel_groups.hpp"
 #include "platform/arguments.hpp"
+#include "platform/console.hpp"
 #include "platform/post_analysis.hpp"
 #include "platform/run_state.hpp"
 
@@ -27,11 +28,12 @@ std::int64_t wallClockSeconds() {
 // The steps of one run, each reporting what it did on the console.
 class Run {
   public:
-    Run(const std::string& path, std::FILE* out, std::FILE* err, platform::RunState& state)
+    Run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
+        platform::RunState& state)
         : path_(path), report_(out), err_(err), state_(state) {}
 
     void reportStart() {
-        report_.line("ruvoversion:\t", kVersionString);
+        report_.line("ruvoversion:\t", kReportVersion);
         report_.line("starttime:\t", startTime_);
         report_.line("filename:\t", path_);
     }
@@ -130,11 +132,12 @@ class Run {
     const std::string& path_;
     const std::int64_t startTime_ = wallClockSeconds();
     ConsoleReport report_;
-    std::FILE* err_;
+    platform::ConsoleStream& err_;
     platform::RunState& state_;
 };
 
-int run(const std::string& path, std::FILE* out, std::FILE* err, platform::RunState& state) {
+int run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
+        platform::RunState& state) {
     Run run(path, out, err, state);
     run.reportStart();
     std::string tableFailure;
@@ -157,14 +160,25 @@ int run(const std::string& path, std::FILE* out, std::FILE* err, platform::RunSt
 }  // namespace
 
 int runStatsstats(int argc, char** argv) {
-    std::FILE* const out = stdout;
-    std::FILE* const err = stderr;
+    platform::ConsoleStream out(stdout);
+    platform::ConsoleStream err(stderr);
     // From the first message to the last.
     platform::RunState state;
     const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
     if (args.size() < 2) {
-        std::fputs("usage: statsstats STATSLOG\n", err);
+        err.write("usage: statsstats STATSLOG\n");
         return 2;
+    }
+    // Only as the first argument: anything else there is a log, and ./--help names one.
+    if (platform::asksForHelp(args[1]) || args[1] == "--version") {
+        const std::string text = args[1] == "--version"
+                                     ? std::string("statsstats ") + STATSSTATS_VERSION + "\n"
+                                     : std::string(platform::helpText());
+        std::string failure = out.write(text);
+        if (failure.empty()) failure = out.flush();
+        if (failure.empty()) return 0;
+        printError(err, "cannot write to standard output: " + failure);
+        return 1;
     }
     try {
         return run(args[1], out, err, state);

@@ -31,6 +31,13 @@ struct Target {
     bool renameRefused = false;
 };
 
+// Another program holds the file open and will not let it be opened or replaced (on Windows;
+// POSIX systems let both go on): a failure the user can end by closing that program. Thrown
+// once the hold has outlasted the moments a virus scanner or a sync client holds a file.
+struct HeldOpen : SystemFailure {
+    using SystemFailure::SystemFailure;
+};
+
 // Throws SystemFailure when the name cannot be looked up: a loop of symbolic links, a folder
 // that cannot be searched.
 Target examine(const std::string& name);
@@ -95,20 +102,21 @@ inline constexpr std::string_view kFolderSeparators = "/";
 
 // Opens an existing file for writing from its start, neither created nor emptied first: a
 // regular file is overwritten and then cut to length, a device or pipe written as opening it
-// for writing would. Throws SystemFailure.
+// for writing would. Throws SystemFailure, HeldOpen where another program holds it.
 File openInPlace(const std::string& path);
 
+// Throws SystemFailure, HeldOpen where another program holds it.
 File openForReading(const std::string& path);
 
 // The whole content of a file. Throws SystemFailure.
 std::string readWhole(const std::string& path);
 
-// Gives the file at `path` the access permissions of `model`, where the system has them; a
-// failure leaves the usual ones.
+// Gives the file at `path` the access permissions of `model` (on Windows its hidden and system
+// attributes), where the system has them; a failure leaves the usual ones.
 void copyPermissions(const std::string& model, const std::string& path);
 
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists. Throws
-// SystemFailure.
+// SystemFailure, HeldOpen where another program holds `to` (or `from`) open.
 void moveOnto(const std::string& from, const std::string& to);
 
 // Makes the rename of a file in `path`'s folder durable, where the system needs to be told.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/file_access.hpp"
+#include "platform/file_hold.hpp"
 #include "platform/wide_text.hpp"
 
 namespace statsstats::platform::file_access {
@@ -14,6 +15,41 @@ namespace {
 
 HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
+}
+
+// Opens an existing file, waiting out another program's hold on it for a moment. A folder
+// opens as no file: Windows refuses it as "Access is denied", which says nothing to the user.
+HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing) {
+    const std::wstring wide = widen(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD error = waitOutHolds(
+        [&] {
+            handle = CreateFileW(wide.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        },
+        isHoldError);
+    if (error == 0) return handle;
+    if (isHoldError(error)) throw HeldOpen(static_cast<int>(error), errorText(error));
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        throw SystemFailure(ERROR_DIRECTORY, "it is a folder");
+    }
+    fail(error);
+}
+
+// Whether a refusal to replace `path` came of another program's open handle on it rather than
+// of the user's rights: Windows says "Access is denied" for both. A program that holds it
+// without sharing its deletion keeps this process from opening it to delete it; one that
+// shares even that lets the open succeed, and the open proves the right to delete it.
+bool heldRatherThanRefused(const std::wstring& path) {
+    const HANDLE probe =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return isHoldError(GetLastError());
+    CloseHandle(probe);
+    return true;
 }
 
 // Where a name leads, its symbolic links and junctions followed: a table that is a link to a
@@ -59,7 +95,7 @@ Target examine(const std::string& name) {
     } else {
         target.kind = Target::Kind::regularFile;
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            target.notWritable = errorText(ERROR_ACCESS_DENIED);
+            target.notWritable = "it is read-only";
         }
     }
     return target;
@@ -134,31 +170,48 @@ bool nameTooLong(const SystemFailure& failure) {
 
 File openInPlace(const std::string& path) {
     File file;
-    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
-    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    file.handle_ =
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_WRITE, FILE_SHARE_READ));
     return file;
 }
 
 File openForReading(const std::string& path) {
     File file;
-    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
-    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    file.handle_ =
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_READ, FILE_SHARE_READ));
     return file;
 }
 
-// Access to a new file follows its folder's, as Windows users expect; nothing to copy.
-void copyPermissions(const std::string&, const std::string&) {}
+// Access to a new file follows its folder's, as Windows users expect. What the user set on the
+// table is kept: hidden, system, not indexed. The archive attribute is set, as on any file
+// written: the new table is due for a backup.
+void copyPermissions(const std::string& model, const std::string& path) {
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = GetFileAttributesW(widen(model).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kKept) == 0) return;
+    SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_ARCHIVE | (attributes & kKept));
+}
 
 void moveOnto(const std::string& from, const std::string& to) {
+    const std::wstring source = widen(from);
+    const std::wstring target = widen(to);
+    bool lastHeld = false;  // what the last refusal was found to be
+    const auto held = [&](DWORD error) {
+        lastHeld =
+            isHoldError(error) || (error == ERROR_ACCESS_DENIED && heldRatherThanRefused(target));
+        return lastHeld;
+    };
     // One step, and on disk before it returns.
-    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(GetLastError());
-    }
+    const DWORD error = waitOutHolds(
+        [&] {
+            return MoveFileExW(source.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        },
+        held);
+    if (error == 0) return;
+    if (lastHeld) throw HeldOpen(static_cast<int>(error), errorText(error));
+    fail(error);
 }
 
 // MOVEFILE_WRITE_THROUGH has already made the rename durable.

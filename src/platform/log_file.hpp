@@ -26,8 +26,8 @@ class LogFile {
     std::unique_ptr<std::FILE, Close> file_;
 };
 
-// A device or a socket: it may never end (a terminal, /dev/zero), so it is no log. what() says
-// what it is.
+// A device or a socket, which may never end (a terminal, /dev/zero), or on Windows a folder: no
+// log. what() says what it is.
 struct NotAFileOrPipe : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,5 @@
-// How the process answers signals and shows its text, phase by phase: the one place that changes
-// either. One implementation per platform (run_state_posix.cpp, run_state_windows.cpp).
+// How the process answers signals, phase by phase: the one place that changes that. One
+// implementation per platform (run_state_posix.cpp, run_state_windows.cpp).
 //
 // While the log is read and the report written (RunState):
 //   Ctrl-C, SIGTERM, SIGHUP end the run at once, as they would any program: nothing is on disk.
@@ -15,9 +15,8 @@
 // Signals the run was started to ignore (nohup, a background job) stay ignored throughout.
 //
 // On Windows, Ctrl-C and Ctrl-Break are SIGINT and SIGBREAK; failed writes raise no signal. The
-// console shows UTF-8 while the run writes (its report and messages echo file names in UTF-8)
-// and the user's code page while the batch file runs, which cmd.exe reads in it; a Ctrl-C that
-// ends the run puts the user's back too.
+// console's code page is never changed: the run writes characters to it (ConsoleStream), and
+// the batch file finds the console as the user left it.
 #pragma once
 
 #include <array>
@@ -66,7 +65,6 @@ class RunState {
     // What was there before, on the platforms that have it.
     [[maybe_unused]] void (*previousPipe_)(int) = nullptr;
     [[maybe_unused]] void (*previousFileSize_)(int) = nullptr;
-    [[maybe_unused]] unsigned previousCodePage_ = 0;
 };
 
 // While it lives, Ctrl-C, SIGTERM and SIGHUP are noted instead of ending the process, and end
@@ -85,8 +83,11 @@ class InterruptionGuard {
     // and including that moment, or 0: none is lost.
     int finish();
 
-  private:
+    // The signal noted since the last guard was set up, or 0: for a wait deep in a call (for
+    // another program to let go of a file) to end early.
     static int caughtSignal();
+
+  private:
     void restore();
 
     std::array<void (*)(int), 3> previous_{};

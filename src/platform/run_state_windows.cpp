@@ -14,11 +14,9 @@ namespace {
 constexpr std::array<int, 3> kInterruptions = {SIGINT, SIGBREAK, SIGTERM};
 
 // What the process shares with the handlers, which run on threads of their own: the signal that
-// arrived (or 0), whether the guard stands, and the console's code page to put back should
-// Ctrl-C end the run where nothing catches it.
+// arrived (or 0), and whether the guard stands.
 std::atomic<int> interruption{0};
 std::atomic<bool> guarding{false};
-std::atomic<unsigned> codePageToPutBack{0};
 
 extern "C" void noteInterruption(int signal) {
     interruption = signal;
@@ -27,32 +25,15 @@ extern "C" void noteInterruption(int signal) {
     if (guarding) std::signal(signal, noteInterruption);
 }
 
-BOOL WINAPI putBackTheCodePage(DWORD) {
-    if (const unsigned codePage = codePageToPutBack.exchange(0); codePage != 0) {
-        SetConsoleOutputCP(codePage);
-    }
-    return FALSE;  // the run still ends as Ctrl-C ends it
-}
-
 }  // namespace
 
-// Windows raises no signal for a failed write; what is left to set up is the console's code
-// page, where there is a console.
-void RunState::setUp() {
-    previousCodePage_ = GetConsoleOutputCP();
-    if (previousCodePage_ == 0) return;
-    codePageToPutBack = previousCodePage_;
-    SetConsoleCtrlHandler(putBackTheCodePage, TRUE);
-    SetConsoleOutputCP(CP_UTF8);
-}
+// Windows raises no signal for a failed write, and the console is written in characters, not
+// in its code page (see ConsoleStream): nothing to set up.
+void RunState::setUp() {}
 
 void RunState::putBack() {
-    // What is already written is shown in UTF-8 still.
+    // Whatever is buffered goes before the batch file's output.
     std::fflush(nullptr);
-    if (previousCodePage_ == 0) return;
-    SetConsoleCtrlHandler(putBackTheCodePage, FALSE);
-    codePageToPutBack = 0;
-    SetConsoleOutputCP(previousCodePage_);
 }
 
 // A console program that Ctrl-C ends shows STATUS_CONTROL_C_EXIT to whoever started it.

@@ -65,6 +65,10 @@ class TableFileWriter {
     auto attempt(const std::string& what, Action action) const -> decltype(action()) {
         try {
             return action();
+        } catch (const file_access::HeldOpen&) {
+            guard_.throwIfInterrupted();
+            throw failure("another program has " + where_ +
+                          " open, so the old table is kept; close that program and run again");
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
             throw failure(what + ": " + e.what());

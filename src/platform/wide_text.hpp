@@ -29,7 +29,8 @@ inline std::string narrow(std::wstring_view wide) {
     return utf8;
 }
 
-// The system's words for an error code, without the line end it comes with.
+// The system's words for an error code, without the full stop and line end it comes with, so
+// that they read like every other reason in a message.
 inline std::string errorText(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -37,8 +38,8 @@ inline std::string errorText(DWORD code) {
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string words = length == 0 ? "error " + std::to_string(code) : narrow({text, length});
     if (text != nullptr) LocalFree(text);
-    while (!words.empty() &&
-           (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) {
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.')) {
         words.pop_back();
     }
     return words;

@@ -43,7 +43,16 @@ void StatsLogReader::commit(std::size_t count) {
     for (std::size_t i = 0; i < count && leadingBytes_ < leading_.size(); ++i) {
         leading_[leadingBytes_++] = static_cast<unsigned char>(data[filled_ + i]);
     }
-    if (startsWithUtf16Mark()) {
+    if (lineNumber_ == 1 && !headerHoldsNul_) {
+        const char* const arrived = data + filled_;
+        const void* const headerEnd = std::memchr(arrived, '\n', count);
+        const std::size_t headerBytes =
+            headerEnd == nullptr
+                ? count
+                : static_cast<std::size_t>(static_cast<const char*>(headerEnd) - arrived);
+        headerHoldsNul_ = std::memchr(arrived, '\0', headerBytes) != nullptr;
+    }
+    if (startsWithUtf16Mark() || headerHoldsNul_) {
         // Every other byte is a zero: nothing the parser could read.
         filled_ = 0;
         scanned_ = 0;
@@ -107,6 +116,11 @@ void readAll(StatsLogReader& reader, const ReadBytes& read) {
             throw UnreadableLog(
                 "it is UTF-16 text (it starts with a UTF-16 byte order mark); save it as UTF-8 or "
                 "ANSI text and run again");
+        }
+        if (reader.headerHoldsNul()) {
+            throw UnreadableLog(
+                "its first line holds a NUL byte: it looks like UTF-16 text saved without a byte "
+                "order mark, or is not text at all; save it as UTF-8 or ANSI text and run again");
         }
     }
     reader.finish();

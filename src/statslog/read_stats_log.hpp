@@ -46,6 +46,10 @@ class StatsLogReader {
 
     // FF FE or FE FF, as in a log a Windows editor saved as "Unicode": it must be refused.
     bool startsWithUtf16Mark() const;
+    // Whether the header line holds a NUL byte, as a log saved as UTF-16 without a byte order
+    // mark does (every other byte of its text is a zero), or a file that is no text at all.
+    // Nothing of such a log is read: it must be refused.
+    bool headerHoldsNul() const { return headerHoldsNul_; }
 
   private:
     void takeLine(std::string_view line);
@@ -60,6 +64,7 @@ class StatsLogReader {
     std::uint64_t lineNumber_ = 1;
     std::array<unsigned char, 2> leading_{};  // the first bytes of the log
     std::size_t leadingBytes_ = 0;
+    bool headerHoldsNul_ = false;
 };
 
 // A log the reader will not take; what() says why.
@@ -71,7 +76,8 @@ struct UnreadableLog : std::runtime_error {
 using ReadBytes = std::function<std::size_t(std::span<char>)>;
 
 // Gives `reader` everything `read` delivers, then finishes it. Throws UnreadableLog for a line
-// longer than kMaxLineBytes or a UTF-16 log; whatever `read` throws passes through.
+// longer than kMaxLineBytes, a UTF-16 log or a header that holds a NUL byte; whatever `read`
+// throws passes through.
 void readAll(StatsLogReader& reader, const ReadBytes& read);
 
 }  // namespace statsstats

@@ -18,7 +18,7 @@ using testing::lines;
 class HostileInput : public testing::TempRun {};
 
 // Whatever the log holds, the run ends by itself with status 0 or 1, says on stderr what went
-// wrong, and writes a table only when it succeeds.
+// wrong, and replaces the old table only when it succeeds.
 TEST_F(HostileInput, HostileLogs) {
     const std::string twoGood = lines(2, {{"channelcount", "2"}});
     std::string garbage;
@@ -30,6 +30,10 @@ TEST_F(HostileInput, HostileLogs) {
     }
     std::string utf16 = "\xFF\xFE";
     for (const char c : headerLine() + twoGood) utf16 += std::string{c, '\0'};
+    const std::string notText =
+        "cannot read stats log 'log.csv': its first line holds a NUL byte: it looks like UTF-16 "
+        "text saved without a byte order mark, or is not text at all; save it as UTF-8 or ANSI "
+        "text and run again\n";
     const struct {
         const char* what;
         std::string log;
@@ -38,7 +42,9 @@ TEST_F(HostileInput, HostileLogs) {
     } cases[] = {
         {"empty", "", 1, "has 0 data lines"},
         {"only a header", headerLine(), 1, "has 0 data lines"},
-        {"binary garbage with NUL bytes", garbage, 1, "has 0 data lines"},
+        {"binary garbage starting with a NUL byte", garbage, 1, notText},
+        {"binary garbage with NUL bytes after the first line", "header\n" + garbage, 1,
+         "has 0 data lines"},
         {"a single 100 MB line without a line feed", std::string(100 << 20, 'x'), 1,
          "has 0 data lines"},
         {"a 100 MB data line without a line feed",
@@ -67,9 +73,12 @@ TEST_F(HostileInput, HostileLogs) {
         {"saved as UTF-16", utf16, 1,
          "cannot read stats log 'log.csv': it is UTF-16 text (it starts with a UTF-16 byte order "
          "mark); save it as UTF-8 or ANSI text and run again\n"},
+        {"saved as UTF-16 without a byte order mark", utf16.substr(2), 1, notText},
+        {"saved as big-endian UTF-16 without a byte order mark", '\0' + utf16.substr(2), 1,
+         notText},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove(dir_ / "statsstatslog.csv");
+        writeFile("statsstatslog.csv", "old table\n");
         writeFile("log.csv", c.log);
         const auto r = run({"log.csv"});
         EXPECT_EQ(r.status, c.status) << c.what;
@@ -81,7 +90,8 @@ TEST_F(HostileInput, HostileLogs) {
             EXPECT_NE(r.err.find(c.errorPart), std::string::npos)
                 << c.what << ": " << r.err.substr(0, 200);
         }
-        EXPECT_EQ(std::filesystem::exists(dir_ / "statsstatslog.csv"), c.status == 0) << c.what;
+        EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv") == "old table\n", c.status != 0)
+            << c.what;
         EXPECT_EQ(hookRan(), c.status == 0) << c.what;
         std::filesystem::remove(dir_ / "hook-ran");
     }

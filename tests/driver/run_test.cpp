@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +12,12 @@
 #include "support/log_builder.hpp"
 #include "support/privileges.hpp"
 #include "support/temp_run.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/wide_text.hpp"
+#endif
 
 namespace statsstats {
 namespace {
@@ -143,6 +150,61 @@ TEST_F(Driver, WarnsAboutShortLinesAndGoesOn) {
     }
 }
 
+// --help and -h (and /? on Windows) print the usage text, --version the tool's version, both on
+// standard output, exit 0 and touch nothing. Only as the first argument: a log of such a name
+// is reached through its folder, and an option after the log is ignored like any argument.
+TEST_F(Driver, AnswersHelpAndVersion) {
+    const std::string usage =
+        kIsWindows ? "usage: statsstats.exe STATSLOG\n" : "usage: statsstats STATSLOG\n";
+    const std::string version = std::string("statsstats ") + STATSSTATS_VERSION + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;  // its start, for the help text
+    } cases[] = {
+        {{"--help"}, usage},
+        {{"-h", "log.csv"}, usage},
+        {{kIsWindows ? "/?" : "--help"}, usage},
+        {{"--version"}, version},
+    };
+    writeFile("statsstatslog.csv", "old table\n");
+    for (const auto& c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_TRUE(r.out.starts_with(c.out)) << c.args[0] << ": " << r.out;
+        if (c.out == version) {
+            EXPECT_EQ(r.out, version);
+        } else {
+            EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(r.err, "") << c.args[0];
+        EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv"), "old table\n") << c.args[0];
+        EXPECT_FALSE(hookRan()) << c.args[0];
+    }
+
+    // Nowhere to print them is a failure like any other.
+    if (!kIsWindows) {
+        const auto full = run({"--version"}, withStdout("/dev/full"));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err,
+                  "statsstats: cannot write to standard output: No space left on device\n");
+    }
+
+    const std::string here = kIsWindows ? ".\\" : "./";
+    writeFile("--help", logWithMeans({"1", "2"}));
+    const auto r = run({here + "--help", "--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("filename:\t" + here + "--help\n"), std::string::npos) << r.out;
+    EXPECT_NE(testing::readFile(dir_ / "statsstatslog.csv"), "old table\n");
+    EXPECT_TRUE(hookRan());
+}
+
+// The system's words for a file that is not there, as Windows gives them in the user's language.
+#if defined(_WIN32)
+const std::string kNoSuchFile = platform::errorText(ERROR_FILE_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
     const std::string head = "ruvoversion:\t200701101232\nstarttime:\t#\nfilename:\t";
     const std::string oneRecord = logWithMeans({"1"});
@@ -160,15 +222,7 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
          {"missing.csv"},
          1,
          head + "missing.csv\nreading stats log: \n",
-         "statsstats: cannot open stats log 'missing.csv': No such file or directory\n"},
-        {"log is a directory",
-         nullptr,
-         {"bin"},
-         1,
-         head + "bin\nreading stats log: \n",
-         // Windows refuses to open a folder as a file; POSIX opens it and cannot read it.
-         kIsWindows ? "statsstats: cannot open stats log 'bin': Permission denied\n"
-                    : "statsstats: cannot read stats log 'bin': Is a directory\n"},
+         "statsstats: cannot open stats log 'missing.csv': " + kNoSuchFile + "\n"},
         {"empty log",
          "",
          {"log.csv"},
@@ -188,6 +242,90 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(withoutTimes(r.out), c.out) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_FALSE(hookRan()) << c.what;
+    }
+}
+
+#if defined(_WIN32)
+// Another program's hold on a file: a handle of this process, which the run does not inherit.
+class HeldOpen {
+  public:
+    HeldOpen(const std::filesystem::path& path, DWORD sharing)
+        : handle_(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
+    }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen() { CloseHandle(handle_); }
+
+  private:
+    HANDLE handle_;
+};
+#endif
+
+// What stands in the way is named in the user's terms, on each platform its own: a folder, a
+// file another program holds open (waited for, then refused), wildcards that nothing expands.
+// The old table stays, and the batch file is not run.
+TEST_F(Driver, SaysWhatIsInTheWayInTheUsersTerms) {
+    enum class Hold { none, log, table };
+    const std::string table = "statsstats: cannot write summary table 'statsstatslog.csv': ";
+    const struct {
+        const char* what;
+        std::string log;
+        bool tableIsFolder;
+        Hold hold;
+        std::string posix;  // "" where the case is Windows' alone
+        std::string windows;
+    } cases[] = {
+        {"the log is a folder", "bin", false, Hold::none,
+         "statsstats: cannot read stats log 'bin': Is a directory\n",
+         "statsstats: cannot read stats log 'bin': it is a folder, not a file\n"},
+        {"the table is a folder", "log.csv", true, Hold::none,
+         table + "cannot open it for writing: Is a directory\n",
+         table + "cannot open it for writing: it is a folder\n"},
+        {"a wildcard", "*.csv", false, Hold::none,
+         "statsstats: cannot open stats log '*.csv': No such file or directory\n",
+         "statsstats: cannot open stats log '*.csv': wildcards (* and ?) are not expanded: name "
+         "one log\n"},
+        {"a question mark", "lo?.csv", false, Hold::none, "",
+         "statsstats: cannot open stats log 'lo?.csv': wildcards (* and ?) are not expanded: "
+         "name one log\n"},
+        {"the table open in a spreadsheet", "log.csv", false, Hold::table, "",
+         table +
+             "another program has it open, so the old table is kept; close that program and run "
+             "again\n"},
+        {"the log open without sharing", "log.csv", false, Hold::log, "",
+         "statsstats: cannot open stats log 'log.csv': another program has it open and keeps "
+         "others from reading it; close that program and run again\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string& expected = kIsWindows ? c.windows : c.posix;
+        if (expected.empty()) continue;
+        writeFile("log.csv", logWithMeans({"1", "2"}));
+        std::filesystem::remove_all(dir_ / "statsstatslog.csv");
+        if (c.tableIsFolder) {
+            std::filesystem::create_directory(dir_ / "statsstatslog.csv");
+        } else {
+            writeFile("statsstatslog.csv", "old table\n");
+        }
+        testing::RunOutcome r;
+        {
+#if defined(_WIN32)
+            // A spreadsheet shares reading; a program that writes a file may share nothing.
+            std::optional<HeldOpen> hold;
+            if (c.hold == Hold::table) hold.emplace(dir_ / "statsstatslog.csv", FILE_SHARE_READ);
+            if (c.hold == Hold::log) hold.emplace(dir_ / "log.csv", 0);
+#endif
+            r = run({c.log});
+        }
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err, expected) << c.what;
+        if (!c.tableIsFolder) {
+            EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv"), "old table\n") << c.what;
+        }
+        EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "log.csv", "statsstatslog.csv"}))
+            << c.what;
         EXPECT_FALSE(hookRan()) << c.what;
     }
 }

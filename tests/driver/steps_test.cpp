@@ -11,6 +11,10 @@
 #include "support/log_builder.hpp"
 #include "support/temp_dir.hpp"
 
+#if defined(_WIN32)
+#include "platform/wide_text.hpp"
+#endif
+
 namespace statsstats {
 namespace {
 
@@ -37,13 +41,16 @@ TEST_F(Steps, ReadsALogFile) {
 }
 
 TEST_F(Steps, NamesTheLogAndTheReasonWhenItCannotBeRead) {
+#if defined(_WIN32)
+    const std::string noSuchFile = platform::errorText(ERROR_FILE_NOT_FOUND);
+    const std::string folder = "it is a folder, not a file";
+#else
+    const std::string noSuchFile = "No such file or directory";
+    const std::string folder = "Is a directory";
+#endif
     EXPECT_EQ(readError(path("missing.csv")),
-              "cannot open stats log '" + path("missing.csv") + "': No such file or directory");
-    // Windows refuses to open a folder as a file; POSIX opens it and cannot read it.
-    EXPECT_EQ(readError(dir_.string()),
-              testing::kIsWindows
-                  ? "cannot open stats log '" + dir_.string() + "': Permission denied"
-                  : "cannot read stats log '" + dir_.string() + "': Is a directory");
+              "cannot open stats log '" + path("missing.csv") + "': " + noSuchFile);
+    EXPECT_EQ(readError(dir_.string()), "cannot read stats log '" + dir_.string() + "': " + folder);
 }
 
 TEST_F(Steps, KeepsTheOldTableWhenTheChannelCountIsRefused) {

@@ -142,7 +142,8 @@ TEST(StatsLogReader, DropsTheHeaderAsItArrives) {
 }
 
 // A log saved as UTF-16 has a zero byte after every character: nothing of it is read, whatever
-// blocks it comes in, and the reader says why. A UTF-8 mark is harmless.
+// blocks it comes in, and the reader says why: its mark, or else a NUL byte in its header. A
+// UTF-8 mark is harmless, and so is a NUL byte after the header.
 TEST(StatsLogReader, ReadsNothingOfAUtf16Log) {
     const std::string log = headerLine() + line("a", "1") + line("b", "2");
     std::string utf16le = "\xFF\xFE";
@@ -155,12 +156,20 @@ TEST(StatsLogReader, ReadsNothingOfAUtf16Log) {
         const char* what;
         std::string bytes;
         bool utf16;
+        bool headerHoldsNul;
         std::size_t records;
     } cases[] = {
-        {"little-endian", utf16le, true, 0},
-        {"big-endian", utf16be, true, 0},
-        {"UTF-8 mark", "\xEF\xBB\xBF" + log, false, 2},
-        {"a lone FF", "\xFF" + log, false, 2},
+        {"little-endian", utf16le, true, true, 0},
+        {"big-endian", utf16be, true, true, 0},
+        {"little-endian without a mark", utf16le.substr(2), false, true, 0},
+        {"big-endian without a mark", utf16be.substr(2), false, true, 0},
+        {"a NUL byte at the end of a header without a line feed", std::string("a,b\0", 4), false,
+         true, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + log, false, false, 2},
+        {"a lone FF", "\xFF" + log, false, false, 2},
+        {"a NUL byte in a data line",
+         headerLine() + dataLine({{"filename", std::string("a\0b", 3)}}) + line("b", "2"), false,
+         false, 2},
     };
     for (const auto& c : cases) {
         for (const std::size_t block : {std::size_t{1}, std::size_t{4096}}) {
@@ -169,6 +178,7 @@ TEST(StatsLogReader, ReadsNothingOfAUtf16Log) {
             StatsLogReader reader(records, [&](const ShortLine&) { ++shortLines; });
             ASSERT_TRUE(testing::feedInBlocks(reader, c.bytes, block));
             EXPECT_EQ(reader.startsWithUtf16Mark(), c.utf16) << c.what;
+            EXPECT_EQ(reader.headerHoldsNul(), c.headerHoldsNul) << c.what;
             EXPECT_EQ(records.size(), c.records) << c.what;
             EXPECT_EQ(shortLines, 0u) << c.what;
         }

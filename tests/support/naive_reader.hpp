@@ -110,10 +110,12 @@ struct NaiveLog {
 
 // A whole log: the first line is the header; lines end at a line feed, the last one possibly
 // without; empty lines and lines of a lone carriage return are skipped; lines of fewer than 196
-// columns are short. Nothing is read of a log that starts with a UTF-16 byte order mark.
+// columns are short. Nothing is read of a log that starts with a UTF-16 byte order mark, or
+// whose first line holds a NUL byte.
 inline NaiveLog naiveReadLog(std::string_view bytes) {
     NaiveLog log;
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return log;
+    if (bytes.substr(0, bytes.find('\n')).find('\0') != std::string_view::npos) return log;
     LineColumns columns;
     std::uint64_t number = 0;
     std::size_t start = 0;

@@ -1,0 +1,27 @@
+// Standard output and standard error as the run writes its text to them. One implementation
+// per platform (console_posix.cpp, console_windows.cpp).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace statsstats::platform {
+
+// A standard stream that takes UTF-8 text. Into a file or a pipe its bytes go as they are. A
+// Windows console is handed the characters themselves, so that any name shows right whatever
+// the console's code page; the line feeds end lines there as they do in a file.
+class ConsoleStream {
+  public:
+    explicit ConsoleStream(std::FILE* stream);
+
+    // Each returns "" or the system's reason the text could not be written.
+    std::string write(std::string_view text);
+    std::string flush();
+
+  private:
+    std::FILE* stream_;
+    [[maybe_unused]] void* console_ = nullptr;  // the console's handle, where the stream is one
+};
+
+}  // namespace statsstats::platform

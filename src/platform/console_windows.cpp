@@ -1,0 +1,63 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.hpp"
+#include "platform/wide_text.hpp"
+
+namespace statsstats::platform {
+namespace {
+
+// Why the C runtime's last write failed: the system's words where it kept the system's code (a
+// closed pipe), not the runtime's "Invalid argument".
+std::string writeFailure() {
+    const unsigned long code = _doserrno;
+    return code != 0 ? errorText(code) : std::strerror(errno);
+}
+
+}  // namespace
+
+ConsoleStream::ConsoleStream(std::FILE* stream) : stream_(stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    // Redirected into a file or a pipe, the handle is no console.
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) console_ = handle;
+}
+
+std::string ConsoleStream::write(std::string_view text) {
+    if (console_ == nullptr) {
+        _doserrno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stream_) == text.size()) return "";
+        return writeFailure();
+    }
+    // Anything still buffered in the stream goes first.
+    std::fflush(stream_);
+    const std::wstring wide = widen(text);
+    // Older consoles refuse long writes: in parts, never between the halves of a surrogate pair.
+    constexpr std::size_t kPart = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+        std::size_t part = std::min(kPart, wide.size() - at);
+        if (at + part < wide.size() && IS_HIGH_SURROGATE(wide[at + part - 1])) --part;
+        DWORD written = 0;
+        if (!WriteConsoleW(console_, wide.data() + at, static_cast<DWORD>(part), &written,
+                           nullptr)) {
+            return errorText(GetLastError());
+        }
+        if (written == 0) return "the console took none of it";
+        at += written;
+    }
+    return "";
+}
+
+std::string ConsoleStream::flush() {
+    if (console_ != nullptr) return "";  // the console shows what it is given at once
+    _doserrno = 0;
+    if (std::fflush(stream_) == 0) return "";
+    return writeFailure();
+}
+
+}  // namespace statsstats::platform

@@ -40,8 +40,7 @@ class Run {
         report_.write("reading stats log: ");
         ShortLineWarnings warnings(err_, path_);
         try {
-            StatsRecordList records =
-                readStatsLog(path_, [&](const ShortLine& line) { warnings(line); });
+            StatsRecordList records = readStatsLog(path_, warnings);
             warnings.finish();
             report_.write("done\n");
             return records;

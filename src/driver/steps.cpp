@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "driver/console.hpp"
+#include "driver/parallel_read.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
@@ -30,12 +31,25 @@ platform::LogFile openLog(const std::string& path) {
 
 }  // namespace
 
-StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine) {
+StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
     platform::LogFile log = openLog(path);
     try {
+        if (std::optional<StatsRecordList> records = readInParts(log, partsToReadIn(), warnings)) {
+            return std::move(*records);
+        }
         StatsRecordList records(platform::backWithHugePages);
-        StatsLogReader reader(records, onShortLine);
-        readAll(reader, [&](std::span<char> into) { return log.read(into); });
+        StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
+        if (log.regularFileSize()) {
+            // From the start, whatever reading it in parts left of the place read() reads from.
+            std::uint64_t at = 0;
+            readAll(reader, [&](std::span<char> into) {
+                const std::size_t got = log.readAt(at, into);
+                at += got;
+                return got;
+            });
+        } else {
+            readAll(reader, [&](std::span<char> into) { return log.read(into); });
+        }
         return records;
     } catch (const std::exception& e) {
         throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());

@@ -21,9 +21,14 @@ class Steps : public testing::TempDir {
   protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+    static StatsRecordList read(const std::string& path) {
+        ShortLineWarnings none(nullptr, path);
+        return readStatsLog(path, none);
+    }
+
     static std::string readError(const std::string& path) {
         try {
-            readStatsLog(path, nullptr);
+            read(path);
         } catch (const std::runtime_error& e) {
             return e.what();
         }
@@ -34,7 +39,7 @@ class Steps : public testing::TempDir {
 TEST_F(Steps, ReadsALogFile) {
     writeFile("log.csv", headerLine() + dataLine({{"filename", "a"}, {"mean", "1.5"}}) +
                              dataLine({{"filename", "b"}, {"mean", "2"}}));
-    const StatsRecordList records = readStatsLog(path("log.csv"), nullptr);
+    const StatsRecordList records = read(path("log.csv"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].filename(), "b");
     EXPECT_EQ(records[0].mean, 1.5f);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "statslog/comma_scan.hpp"
 #include "statslog/stats_record.hpp"
 
 namespace statsstats {
@@ -17,5 +18,8 @@ namespace statsstats {
 // converted). A shorter line leaves it untouched, so that the leftovers of another line can
 // never pass as data.
 std::size_t parseStatsLine(std::string_view line, StatsRecord& record);
+
+// The same with the comma scan `scan`, or the portable one where the processor cannot run it.
+std::size_t parseStatsLine(std::string_view line, StatsRecord& record, CommaScan scan);
 
 }  // namespace statsstats

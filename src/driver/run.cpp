@@ -9,6 +9,7 @@
 
 #include "driver/console.hpp"
 #include "driver/steps.hpp"
+#include "grouping/channel_groups.hpp"
 #include "platform/arguments.hpp"
 #include "platform/post_analysis.hpp"
 #include "platform/run_state.hpp"
@@ -70,13 +71,20 @@ class Run {
         return true;
     }
 
-    // Writes the table; returns why it could not, or "". A signal that interrupted it ends the
-    // run here, by that signal.
+    // Writes the table; returns why it could not, or "". Records in no row are reported first,
+    // whatever becomes of the table. A signal that interrupted it ends the run here, by that
+    // signal.
     std::string writeTable(const StatsRecordList& records) {
         TableWritten written;
         try {
-            written = writeSummaryTable(path_, records, indexScanRates(path_, records),
-                                        kSummaryTableName);
+            const ScanRateIndex index = indexScanRates(path_, records);
+            if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
+                printError(err_, "warning: " + std::to_string(inNoRow) + " of " +
+                                     std::to_string(records.size()) + " records of '" + path_ +
+                                     "' are in no row of the table: their channel number is "
+                                     "negative or not below the channel count of their scan rate");
+            }
+            written = writeSummaryTable(path_, records, index, kSummaryTableName);
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -84,12 +92,6 @@ class Run {
             state_.endBy(written.interruptedBy);
             return "interrupted by signal " + std::to_string(written.interruptedBy) +
                    " while writing the summary table";  // should the signal not end the process
-        }
-        if (written.counts.recordsInNoRow > 0) {
-            printError(err_, "warning: " + std::to_string(written.counts.recordsInNoRow) + " of " +
-                                 std::to_string(records.size()) + " records of '" + path_ +
-                                 "' are in no row of the table: their channel number is "
-                                 "negative or not below the channel count of their scan rate");
         }
         return "";
     }

@@ -39,4 +39,13 @@ void ChannelGroups::build(std::span<const std::uint32_t> recordsOfRate,
     }
 }
 
+std::size_t countRecordsInNoRow(const StatsRecordList& records, const ScanRateIndex& index) {
+    std::size_t inNoRow = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::int32_t channel = records[i].channel;
+        if (channel < 0 || channel >= index.channelCounts[index.rateOfRecord[i]]) ++inNoRow;
+    }
+    return inNoRow;
+}
+
 }  // namespace statsstats

@@ -47,4 +47,9 @@ class ChannelGroups {
     static constexpr std::uint32_t kNoGroup = UINT32_MAX;
 };
 
+// How many records belong to no row: their channel is negative or not below the channel count
+// of their rate (ChannelGroups::ungrouped(), summed over the rates). One pass, known before
+// the table is built, so that a run can say it whatever becomes of the table.
+std::size_t countRecordsInNoRow(const StatsRecordList& records, const ScanRateIndex& index);
+
 }  // namespace statsstats

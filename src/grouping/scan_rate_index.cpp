@@ -1,6 +1,7 @@
 #include "grouping/scan_rate_index.hpp"
 
 #include <bit>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -8,8 +9,9 @@
 namespace statsstats {
 
 RateHash::RateHash() {
-    std::random_device entropy;
-    key_ = (std::uint64_t{entropy()} << 32) ^ entropy();
+    // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
+    const auto entropy = std::make_unique<std::random_device>();
+    key_ = (std::uint64_t{(*entropy)()} << 32) ^ (*entropy)();
 }
 
 ScanRateIndex buildScanRateIndex(const StatsRecordList& records, const RateHash& hash) {

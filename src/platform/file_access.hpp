@@ -16,14 +16,18 @@ namespace statsstats::platform::file_access {
 // What stands at a name, once its symbolic links are followed.
 struct Target {
     enum class Kind { missing, regularFile, other };
-    std::string path;  // the name itself, or where its links lead
+    // The name itself, or where its links lead; the name itself where the system follows a
+    // link that its text does not (the links under /proc/PID/fd to a pipe, say).
+    std::string path;
     Kind kind = Kind::missing;
     // For a regular file: why this process may not write it, as opening it for writing would
     // find, or "" if it may.
     std::string notWritable;
-    // For a regular file: whether the system would refuse to rename another file onto it, so
-    // that it can only be written in place: on POSIX, a folder whose sticky bit keeps another
-    // user's file from being replaced.
+    // For a regular file: whether no other file can be renamed onto it, so that it can only be
+    // written in place. On POSIX: a folder whose sticky bit keeps another user's file from
+    // being replaced, a file mounted over its name (the system refuses, EBUSY), or a file the
+    // system reaches through a link whose text names no path to it (/dev/fd/N of a file
+    // since deleted): `path` is then the name examined.
     bool renameRefused = false;
 };
 
@@ -74,9 +78,20 @@ class File {
 File createNew(const std::string& path);
 bool alreadyExists(const SystemFailure& failure);
 
-// Whether the system refused to create a file for want of permission (a folder the user may
-// not write), as opposed to a full disk, a name too long and the like.
-bool permissionRefused(const SystemFailure& failure);
+// Whether the system refused to create a file because its folder takes no new files: a folder
+// the user may not write, or on POSIX one on a read-only file system; as opposed to a full
+// disk, a name too long and the like.
+bool folderRefusesNewFiles(const SystemFailure& failure);
+
+// Whether the system refused a name as too long.
+bool nameTooLong(const SystemFailure& failure);
+
+// The characters that end a folder's name in a path.
+#if defined(_WIN32)
+inline constexpr std::string_view kFolderSeparators = "\\/";
+#else
+inline constexpr std::string_view kFolderSeparators = "/";
+#endif
 
 // Opens an existing file for writing from its start, neither created nor emptied first: a
 // regular file is overwritten and then cut to length, a device or pipe written as opening it

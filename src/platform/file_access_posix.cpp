@@ -20,9 +20,9 @@ int fd(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
-// Where a name's symbolic links lead. A table that is a link (a site that keeps its tables on a
-// shared drive) is replaced at the end of the link, so that the link stays and shows the new
-// table, as it would had the table been written through it.
+// Where a name's symbolic links lead, by their text. A table that is a link (a site that keeps
+// its tables on a shared drive) is replaced at the end of the link, so that the link stays and
+// shows the new table, as it would had the table been written through it.
 std::string followLinks(const std::string& name) {
     namespace fs = std::filesystem;
     fs::path destination = name;
@@ -36,14 +36,33 @@ std::string followLinks(const std::string& name) {
     return destination.string();
 }
 
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 // A folder's sticky bit (/tmp, a shared drop folder) lets only a file's owner, the folder's
 // owner or root rename another file onto it.
 bool stickyFolderKeeps(const std::string& path, const struct stat& file) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat status {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return false;
+    if (::stat(folderOf(path).c_str(), &status) != 0) return false;
     const uid_t me = ::geteuid();
     return (status.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && status.st_uid != me;
+}
+
+// A file mounted over a name (a table bind-mounted into a container) cannot be renamed onto:
+// the system refuses with EBUSY.
+bool isMountPoint(const std::string& path, const struct stat& file) {
+#if defined(STATX_ATTR_MOUNT_ROOT)
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status) == 0 &&
+        (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+#endif
+    // Where the system cannot say: a file on another file system than its folder's.
+    struct stat folder {};
+    return ::stat(folderOf(path).c_str(), &folder) == 0 && folder.st_dev != file.st_dev;
 }
 
 }  // namespace
@@ -59,6 +78,14 @@ Target examine(const std::string& name) {
         target.kind = Target::Kind::missing;
         return target;
     }
+    // The links under /proc/PID/fd, where /dev/stdout and /dev/fd/N lead, hold "pipe:[N]" or the
+    // name an open file once had ("... (deleted)"), not a path to it. Where their text leads is
+    // not the file the system reaches: the table is written through its own name, as a plain
+    // open for writing would.
+    struct stat followed {};
+    const bool reachedByName = ::stat(target.path.c_str(), &followed) == 0 &&
+                               followed.st_dev == status.st_dev && followed.st_ino == status.st_ino;
+    if (!reachedByName) target.path = name;
     if (!S_ISREG(status.st_mode)) {
         target.kind = Target::Kind::other;
         return target;
@@ -69,7 +96,9 @@ Target examine(const std::string& name) {
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         target.notWritable = std::strerror(errno);
     }
-    target.renameRefused = stickyFolderKeeps(target.path, status);
+    // A file with no name of its own, a mount point, or another's file in a sticky folder.
+    target.renameRefused = !reachedByName || isMountPoint(target.path, status) ||
+                           stickyFolderKeeps(target.path, status);
     return target;
 }
 
@@ -120,8 +149,12 @@ bool alreadyExists(const SystemFailure& failure) {
     return failure.code == EEXIST;
 }
 
-bool permissionRefused(const SystemFailure& failure) {
-    return failure.code == EACCES || failure.code == EPERM;
+bool folderRefusesNewFiles(const SystemFailure& failure) {
+    return failure.code == EACCES || failure.code == EPERM || failure.code == EROFS;
+}
+
+bool nameTooLong(const SystemFailure& failure) {
+    return failure.code == ENAMETOOLONG;
 }
 
 File openInPlace(const std::string& path) {
@@ -152,9 +185,7 @@ void moveOnto(const std::string& from, const std::string& to) {
 }
 
 void syncFolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);

@@ -124,8 +124,12 @@ bool alreadyExists(const SystemFailure& failure) {
     return failure.code == ERROR_FILE_EXISTS || failure.code == ERROR_ALREADY_EXISTS;
 }
 
-bool permissionRefused(const SystemFailure& failure) {
+bool folderRefusesNewFiles(const SystemFailure& failure) {
     return failure.code == ERROR_ACCESS_DENIED;
+}
+
+bool nameTooLong(const SystemFailure& failure) {
+    return failure.code == ERROR_FILENAME_EXCED_RANGE;
 }
 
 File openInPlace(const std::string& path) {

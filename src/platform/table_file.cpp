@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <random>
@@ -89,24 +90,40 @@ class TableFileWriter {
             return TemporaryFile(std::move(temporary), temporaryPath);
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
-            // A table the user may write in a folder the user may not: as a plain open for
-            // writing would, but able to put its old bytes back.
-            if (regular && file_access::permissionRefused(e)) return std::nullopt;
+            // A table the user may write in a folder that takes no new files (no permission, a
+            // read-only file system): as a plain open for writing would, but able to put its old
+            // bytes back. A full disk is not such a case: writing in place there risks more
+            // than it saves.
+            if (regular && file_access::folderRefusesNewFiles(e)) return std::nullopt;
             throw failure("cannot create its temporary file '" + temporaryPath + "': " + e.what());
         }
     }
 
-    static file_access::File createTemporaryBeside(const std::string& path,
-                                                   std::string& temporaryPath) {
-        std::random_device entropy;
+    // A new file beside `path`, named after it; where that name would be too long, named
+    // after the table, in the same folder.
+    file_access::File createTemporaryBeside(const std::string& path,
+                                            std::string& temporaryPath) const {
+        const auto nameStart = [](const std::string& name) {
+            const std::size_t separator = name.find_last_of(file_access::kFolderSeparators);
+            return separator == std::string::npos ? 0 : separator + 1;
+        };
+        const std::string shortStem =
+            path.substr(0, nameStart(path)) + tableFile_.substr(nameStart(tableFile_));
+        std::string stem = path;
+        // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
+        const auto entropy = std::make_unique<std::random_device>();
         for (int attempt = 0;; ++attempt) {
             char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(entropy()));
-            temporaryPath = path + suffix;
+            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>((*entropy)()));
+            temporaryPath = stem + suffix;
             try {
                 return file_access::createNew(temporaryPath);  // never an existing file
             } catch (const SystemFailure& e) {
-                if (!file_access::alreadyExists(e) || attempt == 100) throw;
+                if (file_access::nameTooLong(e) && stem.size() > shortStem.size()) {
+                    stem = shortStem;
+                } else if (!file_access::alreadyExists(e) || attempt == 100) {
+                    throw;
+                }
             }
         }
     }

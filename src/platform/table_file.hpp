@@ -16,18 +16,20 @@ using FileSink = std::function<void(std::string_view)>;
 // `tableFile` once its symbolic links are followed:
 //
 // - Missing, or a regular file this process may write: the pieces go to a temporary file
-//   beside it (beside where its links lead), which is flushed to disk, closed and renamed onto
-//   it, and the folder then flushed. The new file keeps the old one's read, write and execute
+//   beside it (beside where its links lead; named after the table where a name after that
+//   file would be too long), which is flushed to disk, closed and renamed onto it, and the
+//   folder then flushed. The new file keeps the old one's read, write and execute
 //   permissions; a link stays a link.
-// - A regular file this process may write, where the system would refuse to rename onto it
-//   (a folder whose sticky bit keeps another user's table) or refuses, for want of
-//   permission, to create the temporary file beside it (a folder this process may not
-//   write): written in place over its old bytes; if that fails, the bytes overwritten are
-//   put back.
+// - A regular file this process may write, where no file can be renamed onto it (a folder
+//   whose sticky bit keeps another user's table, a file mounted over its name, an open file
+//   that /dev/fd/N reaches but no name does, as one since deleted) or where its folder takes
+//   no new files (no permission, a read-only file system): written in place over its old
+//   bytes; if that fails, the bytes overwritten are put back.
 // - A device, a pipe or any other file that is not regular: written in place, as a plain
-//   open for writing would.
+//   open for writing would, through `tableFile` itself where the system follows a link that
+//   its text does not (/dev/stdout to a pipe).
 // - A loop of links, a table this process may not write, or a temporary file that cannot be
-//   created for any other reason (a full disk, no inodes left, a name too long): a failure.
+//   created for any other reason (a full disk, no inodes left): a failure.
 //
 // On any failure, running out of memory included, std::runtime_error says what failed, naming
 // `tableFile`; any other exception from `produce` passes through. Either way the temporary file is

@@ -77,7 +77,7 @@ TEST_F(Hardening, UnreadableLog) {
 
 // A working directory in which nothing can be created: the run fails cleanly.
 TEST_F(Hardening, NowhereToWriteTheTable) {
-    writeFile("log.csv", headerLine() + lines(2, {}));
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
     std::filesystem::create_directory(dir_ / "gone");
     const auto r = run({"../log.csv"}, withSetup("cd gone && rmdir ../gone &&"));
     EXPECT_EQ(r.status, 1);
@@ -278,6 +278,8 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
         fs::permissions(dir_, fs::perms::all);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
+        // Readable by the test even where it runs as the user who may not read it.
+        fs::permissions(dir_ / "statsstatslog.csv", fs::perms::owner_read, fs::perm_options::add);
         const std::string table = readFile(dir_ / "statsstatslog.csv");
         EXPECT_EQ(table.starts_with("intputfile,"), c.newTable) << c.what;
         if (!c.newTable) {
@@ -287,6 +289,207 @@ TEST_F(Hardening, TablesThisUserMayNotReplace) {
         fs::remove(dir_ / "hook-ran");
         EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "log.csv", "statsstatslog.csv"}))
             << c.what;
+    }
+}
+
+// /dev/stdout and /dev/fd/N lead through /proc/self/fd, whose links name a pipe ("pipe:[N]") or
+// an open file as it was once named ("... (deleted)"): the table goes where the system sends
+// a plain writer, into the pipe or the open file, and the run goes on to the batch file.
+TEST_F(Hardening, TablesLinkedToStandardOutputOrAnOpenFile) {
+    namespace fs = std::filesystem;
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
+
+    // Standard output a pipe: the report, then the table, then the rest of the report.
+    fs::create_symlink("/dev/stdout", dir_ / "statsstatslog.csv");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
+    std::string piped;
+    std::thread reader([&] {
+        char block[4096];
+        for (ssize_t got; (got = ::read(pipeEnds[0], block, sizeof block)) > 0;) {
+            piped.append(block, static_cast<std::size_t>(got));
+        }
+    });
+    RunOptions options;
+    options.stdoutFd = pipeEnds[1];
+    const auto r = run({"log.csv"}, options);
+    ::close(pipeEnds[1]);
+    reader.join();
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t table = piped.find("last mean:\t0\nintputfile,");
+    const std::size_t end = piped.find("\nendtime:\t");
+    EXPECT_TRUE(table != std::string::npos && end != std::string::npos && table < end) << piped;
+    EXPECT_TRUE(piped.ends_with(kHookOutput)) << piped;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "statsstatslog.csv"));
+    fs::remove(dir_ / "statsstatslog.csv");
+
+    // An open file since deleted, beside a file that bears the name its link shows.
+    const int open = ::open((dir_ / "gone.csv").c_str(), O_RDWR | O_CREAT, 0644);  // inherited
+    ASSERT_GE(open, 0);
+    ASSERT_EQ(::write(open, "old table\n", 10), 10);
+    fs::remove(dir_ / "gone.csv");
+    writeFile("gone.csv (deleted)", "a bystander\n");
+    fs::create_symlink("/dev/fd/" + std::to_string(open), dir_ / "statsstatslog.csv");
+    const auto toFile = run({"log.csv"});
+    std::string written(1 << 16, '\0');
+    written.resize(static_cast<std::size_t>(::pread(open, written.data(), written.size(), 0)));
+    ::close(open);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_TRUE(written.starts_with("intputfile,")) << written.substr(0, 100);
+    EXPECT_EQ(readFile(dir_ / "gone.csv (deleted)"), "a bystander\n");
+    EXPECT_TRUE(hookRan());
+    EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "gone.csv (deleted)", "hook-ran",
+                                                  "log.csv", "statsstatslog.csv"}));
+}
+
+// Whether this process may make mount namespaces of its own: root, with `unshare` at hand.
+std::string whyNoMountNamespace() {
+    if (::geteuid() != 0) return "bind mounts and small file systems need root";
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        return "no mount namespace to be had (unshare -m fails)";
+    }
+    return "";
+}
+
+// A table where containers and full disks put it. A writable table bind-mounted over its name,
+// in a writable or a read-only folder, cannot be renamed onto: written in place, its old bytes
+// put back should that fail. A full disk, or one without inodes left, fails the run with the
+// old table kept: writing in place there would risk more than it saves.
+TEST_F(Hardening, TablesOnMountsAndFullDisks) {
+    namespace fs = std::filesystem;
+    if (const std::string why = whyNoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
+    const std::string log = (dir_ / "log.csv").string();
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "100"}}));
+    fs::create_directory(dir_ / "disk");
+    // Outside the run's directory, so that the bind mount's source stays out of its folder.
+    const std::string source = captured(".source").string();
+    const std::string mountTable =
+        "mount --bind " + testing::shellQuote(source) + " statsstatslog.csv";
+    const std::string readOnlyFolder =
+        "d=$PWD; mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" && cd \"$d\"";
+    const std::string fillDisk =
+        "mkdir filler && (head -c 2m /dev/zero >filler/zeros || true) 2>/dev/null";
+    const std::string fillInodes =
+        "mkdir filler && i=0 && while touch filler/$i 2>/dev/null; do i=$((i + 1)); done";
+    const std::string onSmallDisk =
+        "mount -t tmpfs -o size=256k,nr_inodes=64 tmpfs disk && cd disk && "
+        "printf 'old table\\n' >statsstatslog.csv";
+    const std::string bigOldTable = std::string(40000, 'o') + "\n";
+    const struct {
+        const char* what;
+        std::string mounts;  // run in the run's directory, in the namespace
+        std::string limits;
+        std::string oldTable;  // for a mounted table, its source's
+        int status;
+        std::string err;  // exact, or the parts before and after a '*'
+        std::set<std::string> filesLeft;
+    } cases[] = {
+        {"a table mounted over its name",
+         mountTable,
+         "",
+         "old table\n",
+         0,
+         "",
+         {"bin", "disk", "hook-ran", "log.csv", "statsstatslog.csv"}},
+        {"a table mounted over its name in a read-only folder",
+         readOnlyFolder + " && " + mountTable,
+         "",
+         "old table\n",
+         0,
+         "",
+         {"bin", "disk", "log.csv", "statsstatslog.csv"}},
+        {"a mounted table under a file size limit below its size",
+         mountTable,
+         "ulimit -f 20;",
+         bigOldTable,
+         1,
+         "statsstats: cannot write summary table 'statsstatslog.csv': cannot write it: File too "
+         "large\n",
+         {"bin", "disk", "log.csv", "statsstatslog.csv"}},
+        {"a full disk",
+         onSmallDisk + " && " + fillDisk,
+         "",
+         "old table\n",
+         1,
+         "statsstats: cannot write summary table 'statsstatslog.csv': cannot write "
+         "'statsstatslog.csv.*.tmp': No space left on device\n",
+         {"filler", "statsstatslog.csv"}},
+        {"no inodes left",
+         onSmallDisk + " && " + fillInodes,
+         "",
+         "old table\n",
+         1,
+         "statsstats: cannot write summary table 'statsstatslog.csv': cannot create its temporary "
+         "file 'statsstatslog.csv.*.tmp': No space left on device\n",
+         {"filler", "statsstatslog.csv"}},
+    };
+    const std::string tableAfter = captured(".table").string();
+    const std::string filesAfter = captured(".files").string();
+    for (const auto& c : cases) {
+        writeFile("statsstatslog.csv", "old table\n");
+        testing::writeFile(source, c.oldTable);
+        fs::remove(dir_ / "hook-ran");
+        // What stands at the table and beside it is read inside the namespace, whose mounts go
+        // with it.
+        const std::string script = c.mounts + " && (" + c.limits +
+                                   " exec \"$0\" \"$@\"); status=$?; cat statsstatslog.csv >" +
+                                   testing::shellQuote(tableAfter) + "; ls -A >" +
+                                   testing::shellQuote(filesAfter) + "; exit $status";
+        RunOptions options;
+        options.wrapper = "unshare -m sh -c " + testing::shellQuote(script);
+        const auto r = run({log}, options);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        const std::size_t star = c.err.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(r.err, c.err) << c.what;
+        } else {
+            EXPECT_TRUE(r.err.starts_with(c.err.substr(0, star)) &&
+                        r.err.ends_with(c.err.substr(star + 1)))
+                << c.what << ": " << r.err;
+        }
+        const std::string table = readFile(tableAfter);
+        if (c.status == 0) {
+            EXPECT_TRUE(table.starts_with("intputfile,")) << c.what;
+            EXPECT_EQ(readFile(source), table) << c.what << ": not written into the mounted file";
+        } else {
+            EXPECT_EQ(table, c.oldTable) << c.what;
+        }
+        EXPECT_EQ(r.out.find(kHookOutput) != std::string::npos, c.status == 0) << c.what;
+        std::set<std::string> left;
+        std::ifstream listing(filesAfter);
+        for (std::string name; std::getline(listing, name);) left.insert(name);
+        EXPECT_EQ(left, c.filesLeft) << c.what;
+    }
+    for (const std::string& file : {source, tableAfter, filesAfter}) fs::remove(file);
+}
+
+// No buffer of the product lives on the stack: a run needs little of it, whether it renames a
+// new table into place or writes one in place, reading the old table first (here larger than
+// the stack allows).
+TEST_F(Hardening, RunsWithALittleStack) {
+    namespace fs = std::filesystem;
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "100"}}));
+    const fs::perms lockedFolder =
+        fs::perms::all &
+        ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write);
+    const struct {
+        const char* what;
+        fs::perms folder;
+    } cases[] = {{"renamed into place", fs::perms::all}, {"written in place", lockedFolder}};
+    for (const auto& c : cases) {
+        writeFile("statsstatslog.csv", std::string(100000, 'o') + "\n");
+        fs::permissions(dir_ / "statsstatslog.csv", fs::perms::all);
+        RunOptions options = withSetup("ulimit -s 64;");
+        options.wrapper = asOrdinaryUser(dir_);
+        fs::permissions(dir_, c.folder);
+        const auto r = run({"log.csv"}, options);
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_TRUE(readFile(dir_ / "statsstatslog.csv").starts_with("intputfile,")) << c.what;
+        EXPECT_NE(r.out.find(kHookOutput), std::string::npos) << c.what;
+        fs::remove(dir_ / "hook-ran");
     }
 }
 

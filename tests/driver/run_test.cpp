@@ -184,15 +184,40 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
     }
 }
 
+// Records in no row are counted and reported whatever becomes of the table: written, refused
+// as corrupt, or not writable.
 TEST_F(Driver, CountsRecordsThatAreInNoRow) {
-    writeFile("log.csv", headerLine() + dataLine({{"channelcount", "2"}, {"channel", "1"}}) +
-                             dataLine({{"channelcount", "2"}, {"channel", "2"}}) +
-                             dataLine({{"channelcount", "2"}, {"channel", "-1"}}));
-    const auto r = run({"log.csv"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err,
-              "statsstats: warning: 2 of 3 records of 'log.csv' are in no row of the table: their "
-              "channel number is negative or not below the channel count of their scan rate\n");
+    const std::string warning =
+        "statsstats: warning: 2 of 3 records of 'log.csv' are in no row of the table: their "
+        "channel number is negative or not below the channel count of their scan rate\n";
+    const struct {
+        const char* what;
+        const char* channelCount;
+        bool tableIsDirectory;
+        int status;
+        std::string errorAfter;  // the start of what follows the warning
+    } cases[] = {
+        {"the table written", "2", false, 0, ""},
+        {"a channel count refused", "2000000", false, 1,
+         "statsstats: 'log.csv': scan rate 0 has a channel count of 2000000"},
+        {"the table not writable", "2", true, 1,
+         "statsstats: cannot write summary table 'statsstatslog.csv': "},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir_ / "statsstatslog.csv");
+        if (c.tableIsDirectory) std::filesystem::create_directory(dir_ / "statsstatslog.csv");
+        // The first record's count is its rate's: the second record's larger one does not count.
+        writeFile("log.csv",
+                  headerLine() + dataLine({{"channelcount", c.channelCount}, {"channel", "1"}}) +
+                      dataLine({{"channelcount", "2000001"}, {"channel", "-1"}}) +
+                      dataLine({{"channelcount", c.channelCount}, {"channel", "2000000"}}));
+        const auto r = run({"log.csv"});
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_TRUE(r.err.starts_with(warning + c.errorAfter)) << c.what << ": " << r.err;
+        if (c.errorAfter.empty()) {
+            EXPECT_EQ(r.err, warning) << c.what;
+        }
+    }
 }
 
 // Whatever keeps the table from being written, the run says so, keeps what was there, leaves no

@@ -92,5 +92,19 @@ TEST(ChannelGroups, GroupsEachChannelInLogOrderAndCountsTheRest) {
     EXPECT_EQ(groups.ungrouped(), 6u);
 }
 
+// Counted over all rates at once, each record against the channel count of its rate's first
+// record: the same records ChannelGroups leaves out, before any row is built.
+TEST(ChannelGroups, CountsTheRecordsInNoRowOfAnyRate) {
+    const StatsRecordList records = recordsWith({{"1", "3", "2"},
+                                                 {"2", "0", "0"},   // a rate without channels
+                                                 {"1", "9", "3"},   // its rate has 3
+                                                 {"3", "-4", "0"},  // a negative count
+                                                 {"1", "3", "-1"},
+                                                 {"1", "3", "0"},
+                                                 {"3", "-4", "-5"}});
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 5u);
+    EXPECT_EQ(countRecordsInNoRow(StatsRecordList(), buildScanRateIndex(StatsRecordList())), 0u);
+}
+
 }  // namespace
 }  // namespace statsstats

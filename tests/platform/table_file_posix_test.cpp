@@ -121,21 +121,77 @@ TEST_F(TableFile, WritesIntoADeviceOrAPipeInPlace) {
     EXPECT_TRUE(filesLeft().empty());
 }
 
-// A temporary file that cannot be made for a reason other than permission (a name too long, a
-// full disk, no inodes left) fails the write: the table is written in place only where the
-// system leaves no other way, as writing in place is not one step.
-TEST_F(TableFile, WritesInPlaceOnlyForWantOfPermission) {
+// A link to a file whose name leaves no room for ".XXXXXXXX.tmp" after it: the temporary file
+// is named after the table instead, in that file's folder, and renamed onto it as usual.
+TEST_F(TableFile, AShortTemporaryNameWhereTheUsualOneIsTooLong) {
     namespace fs = std::filesystem;
-    const std::string longName(250, 'n');  // room for the name, not for ".XXXXXXXX.tmp" after it
-    writeFile(longName, "old table\n");
-    fs::create_symlink(longName, table());
-    const std::string message = errorOf([&] { replaceWith("new table\n"); });
-    EXPECT_TRUE(message.starts_with("cannot write summary table '" + table() +
-                                    "': cannot create its temporary file '"))
-        << message;
-    EXPECT_TRUE(message.ends_with("': File name too long")) << message;
-    EXPECT_EQ(readFile(dir_ / longName), "old table\n");
-    EXPECT_EQ(filesLeft(), (std::set<std::string>{longName, "statsstatslog.csv"}));
+    const std::string longName(246, 'n');
+    fs::create_directory(dir_ / "shared");
+    writeFile("shared/" + longName, "old table\n");
+    fs::create_symlink("shared/" + longName, table());
+    struct stat before {};
+    ASSERT_EQ(::stat((dir_ / "shared" / longName).c_str(), &before), 0);
+    std::set<std::string> whileWriting;
+    platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
+        whileWriting = filesLeft("shared");
+        sink("new table\n");
+    });
+    ASSERT_EQ(whileWriting.size(), 2u);
+    const std::string temporary =
+        *whileWriting.begin() == longName ? *whileWriting.rbegin() : *whileWriting.begin();
+    EXPECT_TRUE(temporary.starts_with("statsstatslog.csv.") && temporary.ends_with(".tmp"))
+        << temporary;
+    EXPECT_EQ(readFile(dir_ / "shared" / longName), "new table\n");
+    struct stat after {};
+    ASSERT_EQ(::stat((dir_ / "shared" / longName).c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place rather than renamed";
+    EXPECT_EQ(filesLeft("shared"), (std::set<std::string>{longName}));
+}
+
+// /dev/stdout and /dev/fd/N lead to /proc/self/fd/N, whose links hold "pipe:[N]" or the name an
+// open file had ("... (deleted)"), not a path: the table goes where the system follows them,
+// as a plain open for writing would send it, and never to a file that merely bears that text.
+TEST_F(TableFile, FollowsLinksToOpenFilesAsTheSystemDoes) {
+    namespace fs = std::filesystem;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), table());
+    replaceWith("new table\n");
+    ::close(pipeEnds[1]);
+    char received[64] = {};
+    EXPECT_EQ(std::string(received,
+                          static_cast<std::size_t>(::read(pipeEnds[0], received, sizeof received))),
+              "new table\n");
+    ::close(pipeEnds[0]);
+    fs::remove(table());
+
+    // An open file since deleted, and a bystander that bears its link's text as a name.
+    const fs::path gone = dir_ / "gone.csv";
+    const int open = ::open(gone.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(open, 0);
+    ASSERT_EQ(::write(open, "old table, long\n", 16), 16);
+    fs::remove(gone);
+    writeFile("gone.csv (deleted)", "a bystander\n");
+    fs::create_symlink("/dev/fd/" + std::to_string(open), table());
+    const auto content = [open] {
+        std::string bytes(64, '\0');
+        bytes.resize(static_cast<std::size_t>(::pread(open, bytes.data(), bytes.size(), 0)));
+        return bytes;
+    };
+    replaceWith("new table\n");
+    EXPECT_EQ(content(), "new table\n");
+    // Written in place, it gets its old bytes back should the writing fail.
+    EXPECT_EQ(errorOf([&] {
+                  platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
+                      sink("half a ");
+                      throw std::runtime_error("the rows could not be built");
+                  });
+              }),
+              "the rows could not be built");
+    EXPECT_EQ(content(), "new table\n");
+    ::close(open);
+    EXPECT_EQ(readFile(dir_ / "gone.csv (deleted)"), "a bystander\n");
+    EXPECT_EQ(filesLeft(), (std::set<std::string>{"gone.csv (deleted)", "statsstatslog.csv"}));
 }
 
 TEST_F(TableFile, RefusesALoopOfLinks) {

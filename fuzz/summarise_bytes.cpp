@@ -47,12 +47,8 @@ bool tableRefused(const ScanRateIndex& index, std::size_t recordCount, std::int6
 
 void summariseBytes(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // One list of records and one of short lines for every input: their memory is allocated
-    // once, not for each of them.
-    static StatsRecordList records;
-    records.clear();
-    static std::vector<std::string> shortLines;
-    shortLines.clear();
+    StatsRecordList records;
+    std::vector<std::string> shortLines;
     // The first byte chooses the block size, so that lines are split across blocks every way,
     // and a small buffer, so that long lines make it grow.
     const std::size_t block = size == 0 ? 1 : 1 + data[0] % 64;
@@ -75,10 +71,7 @@ void summariseBytes(const std::uint8_t* data, std::size_t size) {
     // for every such input.
     if (records.empty()) return;
 
-    // One key for the rates of every input: a key of its own for each would ask the system
-    // for randomness each time, which costs more than reading a short log.
-    static const RateHash rateHash;
-    const ScanRateIndex index = buildScanRateIndex(records, rateHash);
+    const ScanRateIndex index = buildScanRateIndex(records);
     check(index.rateOfRecord.size() == records.size(), "every record has a rate");
     std::int64_t rows = 0;
     for (const std::int32_t count : index.channelCounts) rows += std::max(count, 0);

@@ -7,15 +7,18 @@
 // with up to seven significant digits as the acquisition software prints them (1.038025e-006),
 // file names like run0421_0007.dat, channel names like "Strain 12", and alarm flags that are
 // mostly 0 with a rare 1. Channel values drift slowly from file to file, as gauges do.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "statslog/stats_record.hpp"
-#include "summary/real_format.hpp"
+#include "support/column_names.hpp"
 
 namespace {
 
@@ -35,9 +38,21 @@ class Random {
     std::mt19937_64 engine_;
 };
 
-// Seven significant digits, the exponent with three digits, as the acquisition software writes.
+// Seven significant digits, the exponent with three digits (1.038025e-006), as the acquisition
+// software writes; every value here is finite.
 void appendReal(std::string& out, double value) {
-    statsstats::appendGeneral(out, value, 7);
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7).ptr;
+    const std::string_view written(text, static_cast<std::size_t>(end - text));
+    const std::size_t exponent = written.find('e');
+    if (exponent == std::string_view::npos) {
+        out += written;
+    } else {
+        out += written.substr(0, exponent + 2);  // the mantissa, "e" and the sign
+        out.append(3 - std::min<std::size_t>(3, written.size() - exponent - 2), '0');
+        out += written.substr(exponent + 2);
+    }
     out += ',';
 }
 
@@ -139,7 +154,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     for (int column = 1; column <= statsstats::kColumnCount; ++column) {
-        out += statsstats::columnName(column) + ",";
+        out += statsstats::testing::columnName(column) + ",";
     }
     out.back() = '\n';
 

@@ -17,8 +17,7 @@ void ChannelGroups::build(std::span<const std::uint32_t> recordsOfRate,
     const std::size_t channels = channelCount > 0 ? static_cast<std::size_t>(channelCount) : 0;
     starts_.assign(channels + 1, 0);
     ungrouped_ = 0;
-    // Each record's group (its channel, or none), read from the record once: the records lie
-    // far apart in memory, the groups side by side.
+    // Each record's channel read once: the records lie far apart in memory, the groups together.
     groupOf_.resize(recordsOfRate.size());
     for (std::size_t j = 0; j < recordsOfRate.size(); ++j) {
         const std::int32_t channel = records[recordsOfRate[j]].channel;

@@ -22,17 +22,14 @@ class RecordsByRate {
     std::vector<std::size_t> starts_;
 };
 
-// The records of one scan rate grouped by channel number 0 to channelCount - 1, each group in
-// log order. A counting sort: linear in the records and channels, and reused from rate to rate
-// so that only the largest rate's channels are ever held.
+// The records of one scan rate grouped by channel, each group in log order: a counting sort,
+// reused from rate to rate so that only the largest rate's channels are ever held.
 class ChannelGroups {
   public:
-    // Groups `recordsOfRate` (log order) by channel. Records whose channel is negative or not
-    // below `channelCount` belong to no group and are counted in `ungrouped()`.
+    // Records whose channel is negative or not below `channelCount` are only counted.
     void build(std::span<const std::uint32_t> recordsOfRate, const StatsRecordList& records,
                std::int32_t channelCount);
 
-    // The record numbers of one channel, in log order.
     std::span<const std::uint32_t> ofChannel(std::int32_t channel) const {
         const auto c = static_cast<std::size_t>(channel);
         return std::span(records_).subspan(starts_[c], starts_[c + 1] - starts_[c]);

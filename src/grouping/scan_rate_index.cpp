@@ -14,15 +14,13 @@ RateHash::RateHash() {
     key_ = (std::uint64_t{(*entropy)()} << 32) ^ (*entropy)();
 }
 
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records, const RateHash& hash) {
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records) {
     if (records.size() > UINT32_MAX) throw std::length_error("more than 2^32 records");
     ScanRateIndex index;
     index.rateOfRecord.reserve(records.size());
-    // Keyed by the bits of the rate, with -0 folded onto 0, which is exactly float equality for
-    // every value a log can give (the reader never yields a not-a-number).
-    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, hash);
-    // A log lists the channels of one data file, all at one rate, one after another: most
-    // records have the rate of the record before, and need no lookup.
+    // Keyed by the rate's bits, -0 folded onto 0: float equality, as the reader yields no NaN.
+    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, RateHash());
+    // A data file's channels come one after another at one rate: most records need no lookup.
     std::uint32_t previousKey = 0;
     std::uint32_t previousPosition = UINT32_MAX;
     for (std::size_t i = 0; i < records.size(); ++i) {

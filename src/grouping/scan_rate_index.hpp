@@ -10,26 +10,21 @@
 namespace statsstats {
 
 struct ScanRateIndex {
-    // The distinct scan rates in order of first appearance, compared as floats exactly (0 and
-    // -0 are one rate; rates one unit in the last place apart are two).
+    // In order of first appearance, compared as floats exactly: 0 and -0 are one rate.
     std::vector<float> scanRates;
     // For each rate, the channel count of the first record with that rate.
     std::vector<std::int32_t> channelCounts;
-    // For each record, the position of its rate in scanRates, so that later steps need not
-    // look the rate up again.
+    // For each record, the position of its rate in scanRates.
     std::vector<std::uint32_t> rateOfRecord;
 };
 
-// Hashes a scan rate's bits for the index. The bits are mixed with a key drawn afresh for each
-// index, so that no choice of rates, however crafted, makes them share buckets: the rates of a
-// log are its author's to choose, and a hash of the raw bits would put rates that are equal
-// modulo the bucket count into one bucket, making the index quadratic.
+// Hashes a scan rate's bits mixed with a key drawn for each index: a log's author could otherwise
+// choose rates that share a bucket (equal modulo the bucket count) and make the index quadratic.
 class RateHash {
   public:
     RateHash();
     std::size_t operator()(std::uint32_t bits) const {
-        // The finalizer of MurmurHash3 (64-bit): every input bit changes about half of the
-        // output bits.
+        // MurmurHash3's 64-bit finalizer: every input bit changes about half the output bits.
         std::uint64_t h = bits ^ key_;
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdull;
@@ -43,10 +38,7 @@ class RateHash {
     std::uint64_t key_;
 };
 
-// One pass over the records, with a hash of the rates seen: linear in the log. By default each
-// index draws a key of its own. A caller that indexes many short logs may give them all one
-// hash: drawing a key asks the system for randomness, which costs more than indexing a log
-// of a few lines.
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records, const RateHash& hash = RateHash());
+// One pass over the records, with a hash keyed afresh: linear in the log.
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records);
 
 }  // namespace statsstats

@@ -6,9 +6,7 @@
 namespace statsstats {
 namespace {
 
-// What one pass over the values in log order gives: the sum, the extremes and the trend's sums.
-// The sum of the values serves both the mean and the trend line: taken in the same order from
-// the same start, it is the same double either way.
+// The first pass: the sum (for mean and trend alike), the extremes and the trend's sums.
 struct FirstPass {
     double sum = 0.0;
     float maximum = 0.0f;
@@ -19,12 +17,10 @@ struct FirstPass {
     double sumOfProducts = 0.0;
 };
 
-// Positions are floats, as they always have been, so beyond 2^24 values they round. Up to
-// there every position is exact, and counting them in a double spares converting each index.
+// Positions are floats, exact up to here: below it, counting them in a double spares a conversion.
 inline constexpr std::size_t kExactPositions = std::size_t{1} << 24;
 
-// Each sum is one chain of additions in log order; the chains are independent, so taking them
-// in one loop costs about what taking the longest alone does.
+// Each sum one chain of additions in log order from zero; together, about the cost of one.
 template <bool kPositionsExact>
 FirstPass sumValues(std::span<const float> values) {
     FirstPass pass;
@@ -33,7 +29,7 @@ FirstPass sumValues(std::span<const float> values) {
     double position = 0.0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const float v = values[i];
-        pass.sum += v;  // Sy: ((0 + y0) + y1) + ..., the values widened exactly
+        pass.sum += v;  // Sy
         // Strict comparisons: a tie keeps the earlier value.
         if (v > pass.maximum) {
             pass.maximum = v;
@@ -43,8 +39,7 @@ FirstPass sumValues(std::span<const float> values) {
         const double x = kPositionsExact ? position : static_cast<float>(i);
         position += 1.0;
         const double y = v;
-        // Each term is exact (a position, or a product of two floats, which fits a double); only
-        // the additions round, one after another in log order from zero.
+        // Each term is exact: a position, or a product of two floats.
         pass.sumOfPositions += x;             // Sx
         pass.sumOfSquaredPositions += x * x;  // Sxx
         pass.sumOfSquares += y * y;           // Syy
@@ -57,30 +52,26 @@ FirstPass sumValues(std::span<const float> values) {
     return values.size() <= kExactPositions ? sumValues<true>(values) : sumValues<false>(values);
 }
 
-// The order of every sum and the grouping of every product below are part of the output:
-// changing either changes the last digits of the table.
+// The order of every sum and the grouping of every product are part of the output.
 DescriptiveStats describe(std::span<const float> values, const FirstPass& pass) {
     DescriptiveStats stats;
     const std::size_t n = values.size();
     stats.maximum = pass.maximum;
     stats.minimum = pass.minimum;
-    stats.mean = pass.sum / static_cast<double>(n);  // one division of the sum by n
+    stats.mean = pass.sum / static_cast<double>(n);
 
-    // The three sums of powers of the deviations need only the mean, not each other: one pass
-    // takes all three, each still in log order.
+    // The second pass: three sums of powers of the deviations, each in log order.
     for (const float v : values) {
-        const double d = v - stats.mean;      // rounded once, then used as it stands
-        stats.variance += d * d;              // each sum in log order from zero
-        stats.skew += d * (d * d);            // the square first, then times d
-        stats.kurtosis += (d * d) * (d * d);  // the square times itself, not a chain of four
+        const double d = v - stats.mean;  // rounded once, then used as it stands
+        stats.variance += d * d;
+        stats.skew += d * (d * d);
+        stats.kurtosis += (d * d) * (d * d);
     }
-    stats.variance /= static_cast<double>(n - 1);  // divisor n - 1, unlike the two below
-    // The square root, not pow(variance, 0.5): the root is correctly rounded wherever the
-    // arithmetic is IEEE, so s has the same bits on every platform, while each library's pow
-    // misses in a few cases of its own, and the last bit of s can move a printed digit.
+    stats.variance /= static_cast<double>(n - 1);
+    // Correctly rounded everywhere, unlike pow(variance, 0.5), whose last bit can move a printed
+    // digit (docs/DESIGN.md, section 4).
     const double s = std::sqrt(stats.variance);
-    // The powers of the rounded s, not of the variance: s cubed as s (s s), s to the fourth as
-    // (s s)(s s), each then times n, and the moment sum divided by that product.
+    // The powers of the rounded s, not of the variance.
     stats.skew /= (s * (s * s)) * static_cast<double>(n);
     stats.kurtosis /= ((s * s) * (s * s)) * static_cast<double>(n);
     return stats;
@@ -94,15 +85,12 @@ TrendStats fitLine(std::size_t count, const FirstPass& pass) {
     const double sy = pass.sum;
     const double syy = pass.sumOfSquares;
     const double sxy = pass.sumOfProducts;
-    // The formulas on the raw sums, each product rounded before the difference is taken. The
-    // slope's numerator N and denominator D serve the correlation too: the same expressions, so
-    // the same bits.
+    // The formulas on the raw sums; the slope's N and D serve the correlation too.
     const double slopeNumerator = n * sxy - sx * sy;         // N = n Sxy - Sx Sy
     const double denominator = n * sxx - sx * sx;            // D = n Sxx - Sx Sx
     trend.yIntercept = (sy * sxx - sxy * sx) / denominator;  // (Sy Sxx - Sxy Sx) / D
     trend.beta = slopeNumerator / denominator;
-    // P = D (n Syy - Sy Sy) as one product of the two differences, r = N / sqrt(P), and the
-    // correlation the rounded r times itself, not N N / P.
+    // r = N / sqrt(D (n Syy - Sy Sy)), and the correlation the rounded r squared.
     const double r = slopeNumerator / std::sqrt(denominator * (n * syy - sy * sy));
     trend.correlation = r * r;
     return trend;

@@ -1,7 +1,5 @@
-// The statistics of one quantity's list of values, as a row of the summary table shows them:
-// mean, extremes, variance, skew and kurtosis, and the least-squares straight line of the values
-// over their positions 0, 1, 2, ... Every operation is done in double precision in a fixed order
-// and grouping, so the results are the same to the last bit on every machine.
+// The statistics of one quantity's values as a summary row shows them, in a fixed order of
+// operations: the same bits on every machine (docs/DESIGN.md, section 4).
 #pragma once
 
 #include <span>
@@ -18,9 +16,10 @@ struct DescriptiveStats {
 };
 
 struct TrendStats {
-    double yIntercept = 0.0;   // the fitted value at position 0
+    // The least-squares straight line of the values over their positions 0, 1, 2, ...
+    double yIntercept = 0.0;
     double beta = 0.0;         // the slope, per position
-    double correlation = 0.0;  // r * r, the squared correlation of positions and values
+    double correlation = 0.0;  // r * r
 };
 
 struct QuantityStats {
@@ -28,21 +27,12 @@ struct QuantityStats {
     TrendStats trend;
 };
 
-// Fewer than two values give zeros throughout. All-equal values give 0/0, a not-a-number, for
-// skew and kurtosis.
+// Fewer than two values give zeros throughout; equal values give 0/0, a not-a-number, for skew
+// and kurtosis, and mostly for the correlation.
 DescriptiveStats computeDescriptiveStats(std::span<const float> values);
-
-// Fewer than two values give zeros. The sums are taken over the raw values and the formulas
-// evaluated on them as they stand; all-equal values give 0/0, a not-a-number, for the
-// correlation.
 TrendStats computeTrendStats(std::span<const float> values);
 
-// Both in two passes over the values: the first takes the sum, the extremes and the trend's
-// sums, the second the three sums of powers of the deviations from the mean. Every sum still
-// runs over the values in log order from zero, so the bits are those of the four passes the
-// statistics are defined by (values, squared deviations, higher powers, trend).
-// computeDescriptiveStats runs the same two passes and computeTrendStats the first, so calling
-// them one after the other gives these bits too.
+// Both at once, in two passes over the values instead of the four that define them: the same bits.
 QuantityStats computeQuantityStats(std::span<const float> values);
 
 }  // namespace statsstats

@@ -1,10 +1,8 @@
 #include "statslog/column_conversion.hpp"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,8 +35,6 @@ STATSSTATS_HOT bool takeSign(const char*& p, const char* last) {
     if (p == last || (*p != '+' && *p != '-')) return false;
     return *p++ == '-';
 }
-
-// ---- Digit runs, eight bytes at a time (see digit_runs.hpp) --------------------------------
 
 constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
                                           100000, 1000000, 10000000, 100000000};
@@ -74,13 +70,11 @@ constexpr std::uint64_t kLowBytes[] = {0,
     return p;
 }
 
-// Exponents saturate here: far beyond any finite double, and beyond any count of digits a line
-// can hold (a line is at most a gibibyte), so that "0.000...1e1200000" with a hundred thousand
-// zeros still comes out as the large number it is.
+// Exponents saturate here, beyond any finite double and any count of digits a line can hold, so
+// that adding the count cannot overflow.
 constexpr std::int64_t kExponentLimit = std::int64_t{1} << 50;
 
-// Reads an optional exponent ("e-006", "D+3") at p; returns where it ended, or p if there is
-// none.
+// Reads an optional exponent ("e-006", "D+3") at p; returns where it ended, or p if none.
 STATSSTATS_HOT const char* scanExponent(const char* p, const char* last, std::int64_t& exponent) {
     exponent = 0;
     if (p == last || !isExponentLetter(*p)) return p;
@@ -94,37 +88,29 @@ STATSSTATS_HOT const char* scanExponent(const char* p, const char* last, std::in
     return q;
 }
 
-// Below 2^53 every integer is a double, so such a significand with an exponent of at most 22
-// either way makes an exact pending real (Clinger's fast path).
+// Such a significand with an exponent of at most 22 either way makes an exact pending real
+// (Clinger's fast path).
 constexpr std::uint64_t kMaxExactSignificand = std::uint64_t{1} << 53;
 constexpr int kMaxQuickDigits = 19;  // always fit in 64 bits
 
-// ---- Reals, in three tiers: the common shape, any short number, anything at all ------------
-
-// The shape of nearly every real a logging program writes: a sign or none, up to fifteen
-// digits with a point among the first nine (or up to seven digits and no point), an exponent or
-// none, with room on the line for eight-byte reads. Returns null, having decided nothing, for
-// anything else.
+// Reals, in three tiers. First nearly every real a logging program writes: a sign, up to fifteen
+// digits with a point in the first nine bytes or seven without, an exponent; null for the rest.
 STATSSTATS_HOT const char* parseCommonReal(const char* p, const char* last, PendingReal& value) {
-    // Room for a sign, a point and two eight-byte windows of digits, the exponent's letter and
-    // sign. Leading white space needs no test: it reads as no digits and falls to the careful
-    // path.
+    // Leading white space needs no test: it reads as no digits, for the careful path.
     constexpr std::ptrdiff_t kRoom = 1 + 1 + 16 + 2;
     if (last - p < kRoom) return nullptr;
-    // Signs are as likely as not: decided without a branch to mispredict.
+    // Signs are as likely as not: no branch to mispredict.
     const bool negative = *p == '-';
     p += static_cast<int>(negative) | static_cast<int>(*p == '+');
 
     const std::uint64_t low = swar::loadEightBytes(p) ^ swar::eachByte('0');
     const std::uint64_t high = swar::loadEightBytes(p + 8) ^ swar::eachByte('0');
     const int integerDigits = swar::digitRun(low);
-    // The digits are read as eight, with zeros in place of whatever follows them: the same
-    // number times a power of ten, without a shift by a variable count to line them up.
+    // The digits are read as eight, zeros after them: the exponent makes up for the zeros.
     std::uint64_t significand;
     std::int64_t exponent = integerDigits - 8;
     if (p[integerDigits] == '.') {
-        // The sixteen bytes with the point taken out: the digits on both sides of it as one
-        // run, without a second read that would have to wait for the point to be found.
+        // The two windows spliced with the point taken out: the digits on both sides as one run.
         const std::uint64_t keep = kLowBytes[integerDigits];
         const std::uint64_t spliced = (low & keep) | (((low >> 8) | (high << 56)) & ~keep);
         const int digits = swar::digitRun(spliced);
@@ -132,7 +118,6 @@ STATSSTATS_HOT const char* parseCommonReal(const char* p, const char* last, Pend
         p += 1 + digits;
         if (digits == 8 && isDigit(*p)) {
             // More digits than one word holds, as in 0.07041157: the rest from a third word.
-            // Up to fifteen in all stay below 2^53, so the significand is exact.
             const std::uint64_t rest = swar::loadEightBytes(p) ^ swar::eachByte('0');
             const int restDigits = swar::digitRun(rest);
             if (restDigits == 8) return nullptr;
@@ -154,9 +139,7 @@ STATSSTATS_HOT const char* parseCommonReal(const char* p, const char* last, Pend
     if (exponent < PendingReal::kMinExponent || exponent > PendingReal::kMaxExponent) {
         return nullptr;
     }
-    // At most fifteen digits: below 2^53, so exact. The sign is applied as a mask: written as a
-    // choice, the compiler makes it a branch that a log's signs, random as they are, mispredict
-    // half the time.
+    // The sign as a mask: written as a choice, it becomes a branch that mispredicts half the time.
     const std::int64_t signMask = -static_cast<std::int64_t>(negative);
     value.significand =
         static_cast<double>((static_cast<std::int64_t>(significand) ^ signMask) - signMask);
@@ -164,8 +147,8 @@ STATSSTATS_HOT const char* parseCommonReal(const char* p, const char* last, Pend
     return p;
 }
 
-// Doubles from halfway between FLT_MAX and 2^128 upwards round to infinity; converting them with
-// a cast would be undefined behaviour, so they are mapped explicitly.
+// Doubles from halfway between FLT_MAX and 2^128 up round to infinity, which a cast of them would
+// leave undefined.
 STATSSTATS_HOT float toFloat(double d) {
     constexpr double kFirstToInfinity = 0x1.ffffffp127;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -173,8 +156,8 @@ STATSSTATS_HOT float toFloat(double d) {
     return static_cast<float>(d);
 }
 
-// Converts the prefix at p (just after white space) when the quick path declined it. Kept out
-// of line: it is rare, and inlined it would make every common number pay for its registers.
+// Converts the prefix at p (after white space) with std::from_chars, for any length. Out of line:
+// it is rare, and inlined it would make every common number pay for its registers.
 [[gnu::noinline, gnu::cold]] const char* parseLongReal(const char* p, const char* last,
                                                        double& value) {
     const char* const start = p;
@@ -207,8 +190,7 @@ STATSSTATS_HOT float toFloat(double d) {
         value = negative ? -0.0 : 0.0;
         return p;
     }
-    // std::from_chars rounds correctly for any length, but knows neither the "d" exponent letter
-    // nor a leading "+", so it gets a cleaned copy.
+    // std::from_chars knows neither the "d" exponent letter nor a leading "+".
     std::string text;
     text.reserve(static_cast<std::size_t>(p - mantissa) + 1);
     if (negative) text.push_back('-');
@@ -258,14 +240,12 @@ STATSSTATS_HOT float toFloat(double d) {
     }
     double d;
     p = parseLongReal(start, last, d);
-    // Rounded here, to a float: an exact double, which multiplying or dividing by 1 keeps as
-    // it is, its sign and an infinity included.
+    // Rounded to float here; exponent 0 multiplies and divides by 1, which keeps it as it is.
     value = PendingReal{toFloat(d), 0};
     return p;
 }
 
-// Up to seven digits, with room to read eight bytes: nearly every int of a log (channel counts,
-// numbers, flags). Returns null, having decided nothing, for anything else.
+// Up to seven digits with room for an eight-byte read, nearly every int of a log; null otherwise.
 STATSSTATS_HOT const char* parseCommonInt(const char* p, const char* last, std::int32_t& value) {
     if (last - p < 9) return nullptr;
     const bool negative = *p == '-';
@@ -286,8 +266,7 @@ const char* parseIntPrefix(const char* first, const char* last, std::int32_t& va
     const bool negative = takeSign(p, last);
     const char* const digits = p;
     while (p != last && *p == '0') ++p;  // leading zeros add nothing
-    // Ten digits cannot overflow 64 bits; past them the value is beyond the limits anyway,
-    // and only the end of the run is still needed.
+    // Ten digits cannot overflow 64 bits; past them the value is beyond the limits anyway.
     std::uint64_t magnitude = 0;
     const char* const tenDigits = last - p > 10 ? p + 10 : last;
     for (; p != tenDigits && isDigit(*p); ++p)
@@ -326,13 +305,6 @@ void parseTwoRealPrefixes(const char* first, const char* second, const char* las
     const bool secondTaken = parseCommonReal(second, last, secondValue) != nullptr;
     if (!firstTaken) parseAnyReal(first, last, firstValue);
     if (!secondTaken) parseAnyReal(second, last, secondValue);
-}
-
-const char* parseRealPrefix(const char* first, const char* last, float& value) {
-    PendingReal pending;
-    const char* const end = parseRealPrefix(first, last, pending);
-    value = pending.round();
-    return end;
 }
 
 }  // namespace statsstats

@@ -11,10 +11,8 @@ namespace statsstats {
 
 inline constexpr std::size_t kCommasNeeded = kColumnCount - 1;
 
-// For each comma (counted from 0), the first comma from it on whose position the parser reads:
-// the comma before a kept column, where that column starts, or the comma that ends a kept text.
-// kNoComma when none follows. Lets the comma scan pass over whole blocks of columns that no
-// field is read from.
+// For each comma (from 0), the first needed comma from it on, the one before a kept column or the
+// one that ends a kept text; kNoComma when none follows.
 inline constexpr std::uint16_t kNoComma = UINT16_MAX;
 
 constexpr std::array<std::uint16_t, kCommasNeeded> planCommas(std::span<const KeptColumn> columns) {

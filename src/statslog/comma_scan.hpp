@@ -22,14 +22,11 @@ bool runsCommaScan(CommaScan scan);
 // The fastest scan this processor runs.
 CommaScan fastestCommaScan();
 
-// The same as commaMask64 in portable code, eight bytes at a time: what other processors run.
+// commaMask64 in portable code, eight bytes at a time, for processors without SSE2.
 std::uint64_t commaMask64Portable(const char* p);
 
 // One bit for each of the 64 bytes at p (bit i for byte i), set where the byte is a comma.
-// Inline, as a line's 28 blocks each take one. With SSE2, which every x86-64 processor has,
-// each sixteen bytes take a load, one compare of all sixteen with ',' and a movemask that
-// gathers the sixteen results into an integer; three shifts and three ors then join the four
-// 16-bit masks: some twenty instructions for the block.
+// Inline, as each of a line's 28 blocks takes one: with SSE2, some twenty instructions.
 inline std::uint64_t commaMask64(const char* p) {
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(',');

@@ -1,4 +1,5 @@
-// The texts of a record, kept back to back in one buffer.
+// The texts of a record back to back in one buffer, inside the record when they fit, else one
+// allocation: a std::string each would allocate for most file names (docs/DESIGN.md, section 1).
 #pragma once
 
 #include <array>
@@ -10,11 +11,6 @@
 
 namespace statsstats {
 
-// A std::string per text would make an allocation of its own for every text longer than the
-// fifteen bytes it holds inside (libstdc++), as a file name such as "run0521_0000.dat" already
-// is, and a whole log is held in memory. Here the texts share one buffer, inside the record when
-// they fit (a log's usually do: a file name and a channel name), else one allocation of their
-// own: a log of 100,000 lines would otherwise make 100,000 small ones or more.
 template <std::size_t Count, std::size_t InlineBytes>
 class PackedTexts {
   public:
@@ -30,8 +26,7 @@ class PackedTexts {
         return std::string_view(data() + begin, ends_[i] - begin);
     }
 
-    // Replaces all texts at once. Their total length must fit in 32 bits; the reader refuses
-    // longer lines.
+    // Replaces all texts at once; their total length fits in 32 bits, as the reader makes sure.
     void assign(const std::array<std::string_view, Count>& texts) {
         std::size_t total = 0;
         for (const std::string_view text : texts) total += text.size();

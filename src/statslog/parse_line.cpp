@@ -19,11 +19,8 @@ using CommaPositions = std::array<std::uint32_t, kCommasNeeded>;
 
 constexpr std::array<std::uint16_t, kCommasNeeded> kNextNeededComma = planCommas(kKeptColumns);
 
-// Finds the first 195 commas of the line and returns how many there are (at most 195), with the
-// positions of those the kept columns need. A bitmap of 64 bytes is built without a branch,
-// then its set bits are read off, unless the block holds no comma that is needed. Knowing every
-// column's start up front lets the conversions of different columns overlap in the processor,
-// instead of each waiting for the end of the number before it.
+// Counts the first 195 commas of the line, keeping the positions the kept columns need, so that
+// their conversions can overlap (docs/DESIGN.md, section 1).
 template <std::uint64_t (*Mask)(const char*), bool kHardwareBits>
 [[gnu::always_inline]] inline std::size_t findCommasWith(std::string_view line,
                                                          CommaPositions& commas) {
@@ -107,15 +104,13 @@ const char* columnStart(const char* data, const CommaPositions& commas, std::siz
     return i == 0 ? data : data + commas[i - 1] + 1;
 }
 
-// Where the kept column at position `kept` of kKeptColumns starts.
 template <std::size_t Kept>
 const char* keptStart(const char* data, const CommaPositions& commas) {
     return columnStart(data, commas, static_cast<std::size_t>(kKeptColumns[Kept].number - 1));
 }
 
-// Reads the kept reals of a line, in pairs, with every call written out: each call site then
-// has its own history in the branch predictor, and a column's numbers tend to keep their shape
-// from line to line.
+// Reads the kept reals of a line in pairs, every call written out: each call site then has its
+// own history in the branch predictor, as a column's numbers keep their shape from line to line.
 template <std::size_t... Pair>
 void parseRealPairs(const char* data, const CommaPositions& commas, const char* end,
                     std::array<PendingReal, kRealCount>& reals, std::index_sequence<Pair...>) {
@@ -136,8 +131,7 @@ void parseInts(const char* data, const CommaPositions& commas, const char* end, 
      ...);
 }
 
-// The line's reals are rounded together, once all are read: one run of independent
-// multiplications and divisions, rather than one division between every two columns.
+// Rounded together, once all are read: the divisions run back to back.
 template <std::size_t... I>
 void roundReals(const std::array<PendingReal, kRealCount>& reals, StatsRecord& record,
                 std::index_sequence<I...>) {
@@ -179,8 +173,8 @@ std::size_t parseWith(FindCommas findCommas, std::string_view line, StatsRecord&
     if (found < kCommasNeeded) return found + 1;
 
     const char* const data = line.data();
-    // Numbers are read up to the line end rather than their comma: a numeric prefix stops at a
-    // comma anyway, and the reads may then take eight bytes at a time.
+    // Numbers are read up to the line end, not their comma, where they stop anyway: more room
+    // for eight-byte reads.
     const char* const end = data + line.size();
     std::array<PendingReal, kRealCount> reals;
     parseInts(data, commas, end, record, std::make_index_sequence<kIntColumns.size()>());

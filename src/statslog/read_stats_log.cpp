@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "statslog/parse_line.hpp"
@@ -50,7 +50,7 @@ void StatsLogReader::commit(std::size_t count) {
         leading_[leadingBytes_++] = static_cast<unsigned char>(data[filled_ + i]);
     }
     if (startsWithUtf16Mark()) {
-        // Every other byte of such a log is a zero: its lines are nothing the parser could read.
+        // Every other byte is a zero: nothing the parser could read.
         filled_ = 0;
         scanned_ = 0;
         return;

@@ -11,22 +11,13 @@
 
 namespace statsstats {
 
-// Grows in chunks of fixed size: a stored record never moves, and growing never holds the old
-// and the new storage at once, as a doubling vector would (a log is held whole in memory, so
-// that would double the peak). A record is parsed straight into its slot: `spare()` is the slot
-// after the last record, and `commitSpare()` makes it part of the list. Slots are constructed
-// only when they become the spare, and with their numbers unset: whoever fills the spare sets
-// every field before committing it, as the line parser does, so that a log's records are
-// written once rather than zeroed first.
-//
-// A chunk fills two megabytes, aligned to them: the size of an x86-64 huge page. Records are
-// written once, in order, and then visited by channel all over the list; page by page, 100 MB
-// of records cost some 25,000 page faults and as many misses of the address cache (TLB), a huge
-// page one of each. The tool passes a `BackChunk` that asks the system for that.
+// Grows in aligned chunks the size of an x86-64 huge page: a record never moves, and growing
+// never holds old and new storage at once (docs/DESIGN.md, section 1). A line is parsed straight
+// into `spare()`, whose numbers are unset until the parser has set them all.
 class StatsRecordList {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-    // Asks the system to back a whole new chunk at once.
+    // Asks the system to back a whole new chunk at once (with huge pages, say).
     using BackChunk = void (*)(void* chunk, std::size_t bytes);
 
     explicit StatsRecordList(BackChunk backChunk = nullptr) : backChunk_(backChunk) {}
@@ -38,7 +29,7 @@ class StatsRecordList {
     StatsRecordList(const StatsRecordList&) = delete;
     StatsRecordList& operator=(const StatsRecordList&) = delete;
     ~StatsRecordList() {
-        clear();
+        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
         for (StatsRecord* chunk : chunks_) ::operator delete(chunk, kAlignment);
     }
 
@@ -46,13 +37,6 @@ class StatsRecordList {
     bool empty() const { return size_ == 0; }
 
     const StatsRecord& operator[](std::size_t i) const { return *slot(i); }
-
-    // Empties the list but keeps its memory, for a caller that reads log after log.
-    void clear() {
-        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
-        size_ = 0;
-        constructed_ = 0;
-    }
 
     // Appends the records of `other` after these, taking over its chunks: no record moves.
     // Reads of several parts of a log, each into a list of its own, are joined so.

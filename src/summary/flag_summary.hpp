@@ -8,14 +8,15 @@
 #include <string_view>
 
 #include "statslog/stats_record_list.hpp"
+#include "summary/table_layout.hpp"
 
 namespace statsstats {
 
-// The flags of one row's records, one list per flag (in the order of kFlags), each in log order.
-using RowFlags = std::array<std::span<const std::int32_t>, kFlags.size()>;
+// The flags of one row's records, one list per flag of kAlarmFlags, each in log order.
+using RowFlags = std::array<std::span<const std::int32_t>, kAlarmFlags.size()>;
 
-// The file of the latest record of a row whose value in `values` (one per record of `group`,
-// log order) is exactly `wanted`, or "none": the file named for an extreme or a raised flag.
+// The file of the row's latest record whose value (one per record of `group`) is exactly
+// `wanted`, or "none": the file named for an extreme or a raised flag.
 template <class T>
 std::string_view latestFileWith(T wanted, std::span<const T> values,
                                 std::span<const std::uint32_t> group,
@@ -26,10 +27,8 @@ std::string_view latestFileWith(T wanted, std::span<const T> values,
     return "none";
 }
 
-// Writes the eight flag columns of the row whose records are `group` (log order) with flags
-// `flags`, each column followed by a comma: the sum of all seven flags of all its records
-// (wrapping modulo 2^32, written unsigned, so -1 reads 4294967295), then for each flag the file
-// name of the latest record whose flag is exactly 1, or "none".
+// Writes the flag block, each column followed by a comma: the sum of all flags of all records,
+// modulo 2^32 and unsigned (-1 reads 4294967295), then for each flag the latest file with a 1.
 void writeFlagSummary(std::string& out, std::span<const std::uint32_t> group, const RowFlags& flags,
                       const StatsRecordList& records);
 

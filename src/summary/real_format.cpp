@@ -20,9 +20,8 @@ void appendNonFinite(std::string& out, double value) {
     } else if ((fraction & kQuietBit) == 0) {
         out += "1.#SNAN";
     } else if (fraction == kQuietBit && negative) {
-        // The "indefinite" that x86 arithmetic produces for 0/0, inf-inf or sqrt(-1): sign set,
-        // quiet bit only. The same pattern without the sign was not made by an invalid
-        // operation and counts as an ordinary quiet not-a-number.
+        // The "indefinite" of x86 arithmetic for 0/0, inf-inf or sqrt(-1): sign and quiet bit only.
+        // Without the sign, no invalid operation made it: an ordinary quiet not-a-number.
         out += "1.#IND";
     } else {
         out += "1.#QNAN";
@@ -31,15 +30,15 @@ void appendNonFinite(std::string& out, double value) {
 
 }  // namespace
 
-void appendGeneral(std::string& out, double value, int significantDigits) {
+void appendReal(std::string& out, double value) {
     if (!std::isfinite(value)) {
         appendNonFinite(out, value);
         return;
     }
     // At most a sign, the digits, a point and "e-ddd".
     char text[48];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
-                                      significantDigits);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     const char* const begin = text;
     const char* const end = result.ptr;
     const char* const exponent =

@@ -11,28 +11,34 @@
 #include "statistics/quantity_stats.hpp"
 #include "summary/flag_summary.hpp"
 #include "summary/real_format.hpp"
+#include "summary/table_layout.hpp"
 #include "summary/table_text.hpp"
 
 namespace statsstats {
 namespace {
 
-constexpr std::size_t kFlagsBeforeBlock = 11;
-
 std::string headerLine() {
-    std::string header = "intputfile,numfiles,scanrate,channel,channelname";
-    for (std::size_t block = 0; block < kQuantities.size(); ++block) {
-        if (block == kFlagsBeforeBlock) {
-            header += ",sumofflags";
-            for (const KeptColumn& flag : kFlags)
-                header += ",last" + std::string(flag.name) + "file";
+    std::string header = "intputfile,numfiles,scanrate,channel,channelname,";
+    for (const TableBlock& block : kTableBlocks) {
+        if (block.isFlags()) {
+            header += "sumofflags,";
+            for (const AlarmFlag& flag : kAlarmFlags)
+                header += "last" + std::string(flag.name) + "file,";
+            continue;
         }
-        const std::string p(kQuantities[block].plural);
-        const std::string s(kQuantities[block].name);
-        header += ",meanof" + p + ",maxof" + p + ",max" + s + "filename,minof" + p + ",min" + s +
+        const std::string p(block.plural);
+        const std::string s(block.singular);
+        header += "meanof" + p + ",maxof" + p + ",max" + s + "filename,minof" + p + ",min" + s +
                   "filename,varianceof" + p + ",skewof" + p + ",kurtosisof" + p + ",lryintof" + p +
-                  ",lrbetaof" + p + ",lrcorrelationof" + p;
+                  ",lrbetaof" + p + ",lrcorrelationof" + p + ",";
     }
-    return header + "\n";
+    header.back() = '\n';
+    return header;
+}
+
+// Either refusal of a corrupt log: `what` is the log and what is wrong with it.
+std::runtime_error corruptLog(const std::string& what) {
+    return std::runtime_error(what + "the log looks corrupt; no table written");
 }
 
 void appendRealColumn(std::string& out, double value) {
@@ -40,16 +46,15 @@ void appendRealColumn(std::string& out, double value) {
     out += ',';
 }
 
-// The quantities and flags of one row's records, each as a list in log order. Gathered in one
-// pass over the row's records into lists that every row reuses, so that a log's summary takes
-// no fresh memory per record (on these machines, fresh memory costs more than the gathering).
+// The quantities and flags of one row's records, each a list in log order. Every row reuses the
+// lists: on these machines, fresh memory costs more than the gathering.
 class RowColumns {
   public:
     void gather(std::span<const std::uint32_t> group, const StatsRecordList& records) {
         for (auto& values : quantities_) values.resize(group.size());
         for (auto& values : flags_) values.resize(group.size());
-        gatherFields(group, records, std::make_index_sequence<kQuantities.size()>(),
-                     std::make_index_sequence<kFlags.size()>());
+        gatherFields(group, records, std::make_index_sequence<kQuantityBlocks.size()>(),
+                     std::make_index_sequence<kAlarmFlags.size()>());
     }
 
     std::span<const float> quantity(std::size_t q) const { return quantities_[q]; }
@@ -68,16 +73,15 @@ class RowColumns {
         std::int32_t* const flags[] = {flags_[F].data()...};
         for (std::size_t j = 0; j < group.size(); ++j) {
             const StatsRecord& record = records[group[j]];
-            ((quantities[Q][j] = record.*kQuantities[Q].real), ...);
-            ((flags[F][j] = record.*kFlags[F].integer), ...);
+            ((quantities[Q][j] = record.*kQuantityBlocks[Q].field), ...);
+            ((flags[F][j] = record.*kAlarmFlags[F].field), ...);
         }
     }
 
-    std::array<std::vector<float>, kQuantities.size()> quantities_;
-    std::array<std::vector<std::int32_t>, kFlags.size()> flags_;
+    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
+    std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
 };
 
-// Appends the row of channel `channel` at scan rate `rate`, whose records are `group`.
 void appendRow(std::string& out, std::string_view logPath, float rate, std::int32_t channel,
                const ChannelGroups& groups, RowColumns& columns, const StatsRecordList& records) {
     const std::span<const std::uint32_t> group = groups.ofChannel(channel);
@@ -92,11 +96,13 @@ void appendRow(std::string& out, std::string_view logPath, float rate, std::int3
     // The name the channel had in its latest file; a row without records has none.
     appendTableText(out, group.empty() ? std::string_view() : records[group.back()].channelname());
     out += ',';
-    for (std::size_t block = 0; block < kQuantities.size(); ++block) {
-        if (block == kFlagsBeforeBlock) {
+    std::size_t q = 0;
+    for (const TableBlock& block : kTableBlocks) {
+        if (block.isFlags()) {
             writeFlagSummary(out, group, columns.flags(), records);
+            continue;
         }
-        const std::span<const float> values = columns.quantity(block);
+        const std::span<const float> values = columns.quantity(q++);
         const auto [stats, trend] = computeQuantityStats(values);
         appendRealColumn(out, stats.mean);
         appendRealColumn(out, stats.maximum);
@@ -110,9 +116,9 @@ void appendRow(std::string& out, std::string_view logPath, float rate, std::int3
         appendRealColumn(out, stats.kurtosis);
         appendRealColumn(out, trend.yIntercept);
         appendRealColumn(out, trend.beta);
-        appendReal(out, trend.correlation);
-        out += block + 1 == kQuantities.size() ? '\n' : ',';
+        appendRealColumn(out, trend.correlation);
     }
+    out.back() = '\n';
 }
 
 }  // namespace
@@ -123,10 +129,9 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
     for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
         const std::int32_t count = index.channelCounts[k];
         if (count > kMaxChannelCount) {
-            throw std::runtime_error(log + ": scan rate " + formatReal(index.scanRates[k]) +
-                                     " has a channel count of " + std::to_string(count) +
-                                     ", more than " + std::to_string(kMaxChannelCount) +
-                                     ": the log looks corrupt; no table written");
+            throw corruptLog(log + ": scan rate " + formatReal(index.scanRates[k]) +
+                             " has a channel count of " + std::to_string(count) + ", more than " +
+                             std::to_string(kMaxChannelCount) + ": ");
         }
         rows += static_cast<std::uint64_t>(std::max(count, 0));
     }
@@ -144,10 +149,9 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
                  std::to_string(index.channelCounts[rates[i]]) + " channels)";
     }
     if (rates.size() > kNamed) named += " and " + std::to_string(rates.size() - kNamed) + " more";
-    throw std::runtime_error(log + " asks for a table of " + std::to_string(rows) +
-                             " rows, more than " + std::to_string(kMaxChannelCount) + " plus its " +
-                             std::to_string(recordCount) + " records: scan rates " + named +
-                             "; the log looks corrupt; no table written");
+    throw corruptLog(log + " asks for a table of " + std::to_string(rows) + " rows, more than " +
+                     std::to_string(kMaxChannelCount) + " plus its " + std::to_string(recordCount) +
+                     " records: scan rates " + named + "; ");
 }
 
 SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
@@ -156,8 +160,7 @@ SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList&
     checkTableSize(logPath, records.size(), index);
     SummaryCounts counts;
     std::string out = headerLine();
-    // A piece is handed over once a row takes it past pieceBytes: room for that row as well,
-    // so that the text seldom moves.
+    // Room for the row that takes a piece past pieceBytes, so that the text seldom moves.
     out.reserve(2 * pieceBytes);
     const RecordsByRate byRate(index);
     ChannelGroups groups;

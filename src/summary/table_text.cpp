@@ -6,9 +6,8 @@
 namespace statsstats {
 namespace {
 
-// A plain test of each byte: find_first_of would call memchr once per byte of the text. A
-// double quote first would make a CSV reader take the text for a quoted one and run on into
-// the next columns; further in, readers keep it as it stands.
+// A plain test of each byte: find_first_of would call memchr once per byte. A quote further in
+// than the first byte is kept as it stands by CSV readers.
 bool breaksTheTable(std::string_view text) {
     return text.starts_with('"') || std::any_of(text.begin(), text.end(), [](char c) {
                return c == ',' || c == '\r' || c == '\n';

@@ -11,18 +11,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/log_builder.hpp"
+#include "support/privileges.hpp"
 #include "support/temp_run.hpp"
 
 namespace statsstats {
 namespace {
 
-using testing::dataLine;
 using testing::headerLine;
 using testing::lines;
 using testing::readFile;
@@ -66,7 +65,7 @@ TEST_F(Hardening, LogsThatAreNotFiles) {
 }
 
 TEST_F(Hardening, UnreadableLog) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+    if (testing::runsAsRoot()) GTEST_SKIP() << "permissions do not stop root from reading";
     writeFile("log.csv", headerLine() + lines(2, {}));
     std::filesystem::permissions(dir_ / "log.csv", std::filesystem::perms::none);
     const auto r = run({"log.csv"});
@@ -91,7 +90,7 @@ TEST_F(Hardening, NowhereToWriteTheTable) {
 // An ordinary user for the cases that root's privileges would hide: as root, the run is started
 // as nobody, in a directory nobody may write to.
 std::string asOrdinaryUser(const std::filesystem::path& dir) {
-    if (::geteuid() != 0) return "";
+    if (!testing::runsAsRoot()) return "";
     std::filesystem::permissions(dir, std::filesystem::perms::all);
     return "setpriv --reuid=65534 --regid=65534 --clear-groups";
 }

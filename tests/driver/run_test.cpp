@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/log_builder.hpp"
+#include "support/privileges.hpp"
 #include "support/temp_run.hpp"
 
 namespace statsstats {
@@ -144,6 +145,7 @@ TEST_F(Driver, WarnsAboutShortLinesAndGoesOn) {
 
 TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
     const std::string head = "ruvoversion:\t200701101232\nstarttime:\t#\nfilename:\t";
+    const std::string oneRecord = logWithMeans({"1"});
     const struct {
         const char* what;
         const char* log;  // written as log.csv unless null
@@ -173,6 +175,12 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
          1,
          head + "log.csv\nreading stats log: done\nstats lines:\t0\n",
          "statsstats: 'log.csv' has 0 data lines; at least 2 are needed\n"},
+        {"one record",
+         oneRecord.c_str(),
+         {"log.csv"},
+         1,
+         head + "log.csv\nreading stats log: done\nstats lines:\t1\n",
+         "statsstats: 'log.csv' has 1 data line; at least 2 are needed\n"},
     };
     for (const auto& c : cases) {
         if (c.log != nullptr) writeFile("log.csv", c.log);
@@ -285,7 +293,7 @@ TEST_F(Driver, RepeatedRunsReplaceTheTable) {
     EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "log.csv", "statsstatslog.csv"}));
 
     // A read-only table is not replaced (root may write it, as a plain open would).
-    if (testing::mayWriteReadOnlyFiles()) return;
+    if (testing::runsAsRoot()) return;
     namespace fs = std::filesystem;
     const std::string before = testing::readFile(dir_ / "statsstatslog.csv");
     fs::permissions(dir_ / "statsstatslog.csv",
@@ -316,16 +324,6 @@ TEST_F(Driver, ReadsALogWithAnyCharactersInItsPath) {
     EXPECT_NE(
         testing::readText(dir_ / "statsstatslog.csv").find("\n" + folder + "/" + name + ",2,"),
         std::string::npos);
-}
-
-TEST_F(Driver, OneRecordIsNotEnough) {
-    writeFile("log.csv", logWithMeans({"1"}));
-    const auto r = run({"log.csv"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("stats lines:\t1\n"), std::string::npos);
-    EXPECT_EQ(r.out.find("first mean"), std::string::npos);
-    EXPECT_EQ(r.err, "statsstats: 'log.csv' has 1 data line; at least 2 are needed\n");
-    EXPECT_FALSE(hookRan());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/error_of.hpp"
 #include "support/log_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,12 +28,7 @@ class Steps : public testing::TempDir {
     }
 
     static std::string readError(const std::string& path) {
-        try {
-            read(path);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "no error";
+        return testing::errorOf([&] { read(path); });
     }
 };
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "platform/table_file.hpp"
+#include "support/error_of.hpp"
 #include "support/temp_dir.hpp"
 
 namespace statsstats::testing {
@@ -20,17 +20,6 @@ class TableFile : public TempDir {
             sink(std::string_view(content).substr(0, content.size() / 2));
             sink(std::string_view(content).substr(content.size() / 2));
         });
-    }
-
-    // The message of the failure `what` throws, or "no error".
-    template <class What>
-    static std::string errorOf(What what) {
-        try {
-            what();
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     const std::set<std::string> kOnlyTheTable = {"statsstatslog.csv"};

@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "platform/table_file_fixture.hpp"
+#include "support/privileges.hpp"
 
 namespace statsstats {
 namespace {
 
+using testing::errorOf;
 using testing::readFile;
 using testing::TableFile;
-
-bool isRoot() {
-    return ::geteuid() == 0;
-}
 
 // A table kept elsewhere through a symbolic link is replaced there; the link stays.
 TEST_F(TableFile, ReplacesALinkedTableWhereTheLinkLeads) {
@@ -92,7 +90,7 @@ TEST_F(TableFile, WritesIntoADeviceOrAPipeInPlace) {
     // A private null device for root, who could replace the real one; the real one for anyone
     // else, who cannot.
     const std::string device = (dir_ / "null").string();
-    if (isRoot()) {
+    if (testing::runsAsRoot()) {
         ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     } else {
         fs::create_symlink("/dev/null", device);
@@ -209,7 +207,7 @@ TEST_F(TableFile, RefusesALoopOfLinks) {
 // user.
 TEST_F(TableFile, HonoursWhatThisUserMayWrite) {
     namespace fs = std::filesystem;
-    if (isRoot()) GTEST_SKIP() << "root may write anything";
+    if (testing::runsAsRoot()) GTEST_SKIP() << "root may write anything";
     // A read-only table is not this user's to replace.
     writeFile("statsstatslog.csv", "old table\n");
     fs::permissions(table(), fs::perms::owner_read | fs::perms::group_read);

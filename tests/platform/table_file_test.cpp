@@ -7,8 +7,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/run_state.hpp"
 #include "platform/table_file_fixture.hpp"
@@ -16,6 +14,7 @@
 namespace statsstats {
 namespace {
 
+using testing::errorOf;
 using testing::readFile;
 using testing::readText;
 using testing::TableFile;

@@ -10,6 +10,7 @@
 namespace statsstats {
 namespace {
 
+using testing::errorOf;
 using testing::readFile;
 using testing::readText;
 using testing::TableFile;

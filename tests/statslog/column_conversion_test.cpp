@@ -13,8 +13,13 @@
 #include <random>
 #include <string>
 
+#include "support/conversions.hpp"
+
 namespace statsstats {
 namespace {
+
+using testing::convertInt;
+using testing::convertReal;
 
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
@@ -166,6 +171,9 @@ TEST(ConvertReal, HandlesVeryLongDigitStrings) {
 namespace statsstats {
 namespace {
 
+using testing::convertInt;
+using testing::convertReal;
+
 // The obviously-correct reading of a real: find the prefix by hand, let strtod round it.
 float referenceReal(const std::string& text, std::size_t& used) {
     std::size_t p = 0;
@@ -240,10 +248,10 @@ TEST(ConvertReal, AgreesWithStrtodOnRandomTexts) {
         const std::string text = randomNumberText(random);
         std::size_t used = 0;
         const float expected = referenceReal(text, used);
-        float value;
-        const char* end = parseRealPrefix(text.data(), text.data() + text.size(), value);
+        std::size_t taken = 0;
+        const float value = convertReal(text, &taken);
         ASSERT_EQ(bits(value), bits(expected)) << "text: \"" << text << '"';
-        ASSERT_EQ(static_cast<std::size_t>(end - text.data()), used) << "text: \"" << text << '"';
+        ASSERT_EQ(taken, used) << "text: \"" << text << '"';
     }
 }
 
@@ -252,6 +260,9 @@ TEST(ConvertReal, AgreesWithStrtodOnRandomTexts) {
 
 namespace statsstats {
 namespace {
+
+using testing::convertInt;
+using testing::convertReal;
 
 TEST(ConvertInt, AgreesWithStrtollOnRandomTexts) {
     std::mt19937_64 random(99);

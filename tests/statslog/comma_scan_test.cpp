@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "statslog/swar.hpp"
 
 namespace statsstats {
 namespace {
@@ -43,20 +40,6 @@ TEST(CommaScan, AgreesWithAByteByByteScan) {
     for (std::size_t m = 0; m < masks.size(); ++m) {
         EXPECT_EQ(masks[m](allCommas.data()), ~std::uint64_t{0}) << "form " << m;
     }
-}
-
-// The commas of a block are counted to pass over it; a wrong count shifts every later column.
-TEST(CommaScan, CountsTheCommasOfABlock) {
-    std::mt19937_64 random(3);
-    for (int i = 0; i < 20000; ++i) {
-        // Sparse, dense and everything between.
-        std::uint64_t mask = random();
-        for (int thin = i % 4; thin > 0; --thin) mask &= random();
-        for (int thick = i % 3; thick > 0; --thick) mask |= random();
-        ASSERT_EQ(swar::countOnes(mask), std::popcount(mask)) << std::hex << mask;
-    }
-    EXPECT_EQ(swar::countOnes(0), 0);
-    EXPECT_EQ(swar::countOnes(~std::uint64_t{0}), 64);
 }
 
 }  // namespace

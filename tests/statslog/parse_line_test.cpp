@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "statslog/column_plan.hpp"
 #include "support/log_builder.hpp"

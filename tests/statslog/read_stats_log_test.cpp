@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,51 +86,59 @@ TEST(StatsLogReader, SkipsAShortLineWithoutSwallowingTheNextOne) {
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"3:3", "7:1", "9:2"}));
 }
 
-TEST(StatsLogReader, HeaderAloneOrNothingGivesNoRecords) {
-    for (const std::string& log :
-         {std::string(), std::string("filename,channelcount"), headerLine(), headerLine() + "\n"}) {
-        const ReadResult r = readInBlocks(log, 5);
-        EXPECT_TRUE(r.filenames.empty()) << "log: " << log.substr(0, 30);
-        EXPECT_TRUE(r.warnings.empty());
+// The header is skipped whatever it holds, and every data line after it is kept, in log order.
+TEST(StatsLogReader, TakesEveryDataLineAfterTheHeader) {
+    const struct {
+        const char* what;
+        std::string log;
+        std::vector<std::string> filenames;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"a header cut short", "filename,channelcount", {}},
+        {"a header alone", headerLine(), {}},
+        {"a header and a blank line", headerLine() + "\n", {}},
+        {"a header of anything", "a,b,c,,,\x01\xff\r\n" + line("a", "1"), {"a"}},
+        {"identical lines",
+         headerLine() + line("z", "1") + line("z", "1") + line("a", "5"),
+         {"z", "z", "a"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t block : {std::size_t{3}, std::size_t{5}, std::size_t{100}}) {
+            const ReadResult r = readInBlocks(c.log, block);
+            EXPECT_EQ(r.filenames, c.filenames) << c.what << ", blocks of " << block;
+            EXPECT_TRUE(r.warnings.empty()) << c.what << ", blocks of " << block;
+        }
     }
 }
 
-// The header is never looked at, so however long it is, the reader does not hold it.
-TEST(StatsLogReader, DropsTheHeaderInsteadOfBufferingIt) {
-    StatsRecordList records;
-    StatsLogReader reader(records, nullptr);
-    const std::size_t initialRoom = reader.space().size();
-    for (int block = 0; block < 10; ++block) {
-        const std::span<char> space = reader.space();
-        ASSERT_EQ(space.size(), initialRoom) << "block " << block;
-        std::memset(space.data(), 'h', space.size());
-        reader.commit(space.size());
+// The header is never looked at, so however long it is, even longer than any line the reader
+// takes, it is dropped as it arrives: the room for the next bytes never grows.
+TEST(StatsLogReader, DropsTheHeaderAsItArrives) {
+    const struct {
+        const char* what;
+        std::size_t headerBytes;
+    } cases[] = {
+        {"ten blocks", 10 * StatsLogReader::kBlockBytes},
+        {"longer than any line", StatsLogReader::kMaxLineBytes + 1},
+    };
+    for (const auto& c : cases) {
+        StatsRecordList records;
+        StatsLogReader reader(records, nullptr);
+        const std::size_t initialRoom = reader.space().size();
+        for (std::size_t header = 0; header < c.headerBytes;) {
+            const std::span<char> space = reader.space();
+            ASSERT_EQ(space.size(), initialRoom) << c.what << ", after " << header << " bytes";
+            std::memset(space.data(), 'h', space.size());
+            reader.commit(space.size());
+            header += space.size();
+        }
+        const std::string rest = "\n" + line("a", "1") + line("b", "2");
+        std::memcpy(reader.space().data(), rest.data(), rest.size());
+        reader.commit(rest.size());
+        reader.finish();
+        ASSERT_EQ(records.size(), 2u) << c.what;
+        EXPECT_EQ(records[1].filename(), "b") << c.what;
     }
-    const std::string rest = "\n" + line("a", "1") + line("b", "2");
-    std::memcpy(reader.space().data(), rest.data(), rest.size());
-    reader.commit(rest.size());
-    reader.finish();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].filename(), "b");
-}
-
-// However long the header, it is dropped as it arrives: it is never too long to skip.
-TEST(StatsLogReader, SkipsAHeaderLongerThanAnyLineItTakes) {
-    StatsRecordList records;
-    StatsLogReader reader(records, nullptr);
-    std::size_t header = 0;
-    while (header <= StatsLogReader::kMaxLineBytes) {
-        const std::span<char> space = reader.space();
-        ASSERT_FALSE(space.empty()) << "after " << header << " bytes of header";
-        std::memset(space.data(), 'h', space.size());
-        reader.commit(space.size());
-        header += space.size();
-    }
-    const std::string rest = "\n" + line("a", "1");
-    std::memcpy(reader.space().data(), rest.data(), rest.size());
-    reader.commit(rest.size());
-    reader.finish();
-    ASSERT_EQ(records.size(), 1u);
 }
 
 // A log saved as UTF-16 has a zero byte after every character: nothing of it is read, whatever
@@ -183,17 +189,6 @@ TEST(StatsLogReader, TakesLinesUpToItsLimitAndNoLonger) {
                   length == kLimit ? std::vector<std::size_t>{2} : std::vector<std::size_t>{})
             << length;
     }
-}
-
-TEST(StatsLogReader, HeaderMayHoldAnything) {
-    const ReadResult r = readInBlocks("a,b,c,,,\x01\xff\r\n" + line("a", "1"), 3);
-    EXPECT_EQ(r.filenames, (std::vector<std::string>{"a"}));
-}
-
-TEST(StatsLogReader, KeepsIdenticalLinesAndLogOrder) {
-    const ReadResult r =
-        readInBlocks(headerLine() + line("z", "1") + line("z", "1") + line("a", "5"), 100);
-    EXPECT_EQ(r.filenames, (std::vector<std::string>{"z", "z", "a"}));
 }
 
 TEST(StatsLogReader, ReadsLinesLongerThanItsBuffer) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -125,6 +126,14 @@ TEST(Swar, CountOnesCountsEveryBit) {
         const std::uint64_t one = std::uint64_t{1} << bit;
         EXPECT_EQ(swar::countOnes(one), 1) << "bit " << bit;
         EXPECT_EQ(swar::countOnes(~one), 63) << "all but bit " << bit;
+    }
+    // Random words, sparse, dense and everything between.
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t word = random();
+        for (int thin = i % 4; thin > 0; --thin) word &= random();
+        for (int thick = i % 3; thick > 0; --thick) word |= random();
+        ASSERT_EQ(swar::countOnes(word), plainCountOnes(word)) << "word " << hex(word);
     }
 }
 

@@ -68,8 +68,8 @@ TEST(FormatReal, NamesNonFiniteValuesByTheirBits) {
 TEST(FormatReal, AppendsToWhatIsThere) {
     std::string text = "x=";
     appendReal(text, 1.5);
-    appendGeneral(text, 1.038025e-6, 7);
-    EXPECT_EQ(text, "x=1.51.038025e-006");
+    appendReal(text, 1.038025e-6);
+    EXPECT_EQ(text, "x=1.51.03802e-006");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The summary table built the slow, obvious way: every row and every block rescans all records
 // in log order, exactly as the table is defined, and its statistics are taken in four passes
-// that share no code with the tool's. Only for comparison with the grouped builder.
+// that share no code with the tool's; only the order of the blocks is the tool's own. Only for
+// comparison with the grouped builder.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "statslog/stats_record_list.hpp"
 #include "summary/real_format.hpp"
+#include "summary/table_layout.hpp"
 #include "summary/table_text.hpp"
 #include "support/naive_stats.hpp"
 
@@ -24,19 +27,13 @@ inline std::string rescanSummaryRows(const std::string& logPath, const StatsReco
             counts.push_back(records[i].channelcount);
         }
     }
-    float StatsRecord::*const fields[] = {
-        &StatsRecord::mean,     &StatsRecord::max,         &StatsRecord::min,
-        &StatsRecord::variance, &StatsRecord::skew,        &StatsRecord::kurtosis,
-        &StatsRecord::cal,      &StatsRecord::psdpeakfreq, &StatsRecord::scalefactor,
-        &StatsRecord::offset,   &StatsRecord::damage,      &StatsRecord::psd99pctfreq};
-    std::int32_t StatsRecord::*const flags[] = {
-        &StatsRecord::zerovarianceflag, &StatsRecord::emptyscaleflag,
-        &StatsRecord::yellowlineflag,   &StatsRecord::redlineflag,
-        &StatsRecord::fullscaleflag,    &StatsRecord::hplpvarianceflag,
-        &StatsRecord::hplpmaxflag};
     std::string out;
     const auto real = [&](double v) {
         appendReal(out, v);
+        out += ',';
+    };
+    const auto text = [&](std::string_view t) {
+        appendTableText(out, t);
         out += ',';
     };
     for (std::size_t k = 0; k < rates.size(); ++k) {
@@ -44,54 +41,53 @@ inline std::string rescanSummaryRows(const std::string& logPath, const StatsReco
             const auto matches = [&](const StatsRecord& r) {
                 return r.scanrate == rates[k] && r.channel == c;
             };
-            for (std::size_t block = 0; block < 12; ++block) {
-                if (block == 11) {
+            std::size_t files = 0;
+            std::string name;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                if (!matches(records[i])) continue;
+                ++files;
+                name = records[i].channelname();
+            }
+            text(logPath);
+            out += std::to_string(files) + ",";
+            real(rates[k]);
+            out += std::to_string(c) + ",";
+            text(name);
+            for (const TableBlock& block : kTableBlocks) {
+                if (block.isFlags()) {
                     std::uint32_t sum = 0;
                     for (std::size_t i = 0; i < records.size(); ++i) {
-                        for (const auto flag : flags) {
+                        for (const AlarmFlag& flag : kAlarmFlags) {
                             if (matches(records[i]))
-                                sum += static_cast<std::uint32_t>(records[i].*flag);
+                                sum += static_cast<std::uint32_t>(records[i].*flag.field);
                         }
                     }
                     out += std::to_string(sum) + ",";
-                    for (const auto flag : flags) {
+                    for (const AlarmFlag& flag : kAlarmFlags) {
                         std::string file = "none";
                         for (std::size_t i = records.size(); i-- > 0;) {
-                            if (matches(records[i]) && records[i].*flag == 1) {
+                            if (matches(records[i]) && records[i].*flag.field == 1) {
                                 file = records[i].filename();
                                 break;
                             }
                         }
-                        appendTableText(out, file);
-                        out += ',';
+                        text(file);
                     }
+                    continue;
                 }
                 std::vector<float> values;
-                std::string name;
                 for (std::size_t i = 0; i < records.size(); ++i) {
-                    if (!matches(records[i])) continue;
-                    values.push_back(records[i].*fields[block]);
-                    name = records[i].channelname();
+                    if (matches(records[i])) values.push_back(records[i].*block.field);
                 }
                 const NaiveStats s = naiveStats(values);
-                const NaiveStats& t = s;
-                if (block == 0) {
-                    appendTableText(out, logPath);
-                    out += "," + std::to_string(values.size()) + ",";
-                    real(rates[k]);
-                    out += std::to_string(c) + ",";
-                    appendTableText(out, name);
-                    out += ',';
-                }
                 const auto extremeFile = [&](float x) {
                     std::string file = "none";
                     for (std::size_t i = 0; i < records.size(); ++i) {
-                        if (matches(records[i]) && records[i].*fields[block] == x) {
+                        if (matches(records[i]) && records[i].*block.field == x) {
                             file = records[i].filename();
                         }
                     }
-                    appendTableText(out, file);
-                    out += ',';
+                    text(file);
                 };
                 real(s.mean);
                 real(s.maximum);
@@ -101,11 +97,11 @@ inline std::string rescanSummaryRows(const std::string& logPath, const StatsReco
                 real(s.variance);
                 real(s.skew);
                 real(s.kurtosis);
-                real(t.yIntercept);
-                real(t.beta);
-                appendReal(out, t.correlation);
-                out += block == 11 ? '\n' : ',';
+                real(s.yIntercept);
+                real(s.beta);
+                real(s.correlation);
             }
+            out.back() = '\n';
         }
     }
     return out;

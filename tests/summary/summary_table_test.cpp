@@ -1,24 +1,22 @@
 #include "summary/summary_table.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <array>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/read_stats_log.hpp"
 #include "summary/flag_summary.hpp"
 #include "summary/rescan_reference.hpp"
+#include "support/error_of.hpp"
+#include "support/files.hpp"
 #include "support/log_builder.hpp"
 #include "support/reader_feed.hpp"
-#include "support/temp_dir.hpp"
 
 namespace statsstats {
 namespace {
@@ -106,15 +104,15 @@ TEST(FlagSummary, SumsWrapAndNameTheLatestFileWithAFlagOfOne) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint32_t> group;
-        std::array<std::vector<std::int32_t>, kFlags.size()> flagLists;
+        std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flagLists;
         for (std::uint32_t i = 0; i < c.records.size(); ++i) {
             group.push_back(i);
-            for (std::size_t f = 0; f < kFlags.size(); ++f) {
-                flagLists[f].push_back(c.records[i].*kFlags[f].integer);
+            for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
+                flagLists[f].push_back(c.records[i].*kAlarmFlags[f].field);
             }
         }
         RowFlags flags;
-        for (std::size_t f = 0; f < kFlags.size(); ++f) flags[f] = flagLists[f];
+        for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) flags[f] = flagLists[f];
         std::string out;
         writeFlagSummary(out, group, flags, c.records);
         EXPECT_EQ(out, c.expected) << c.what;
@@ -158,13 +156,12 @@ TEST(SummaryTable, RefusesACorruptLogBeforeWritingAnything) {
         StatsRecordList records;
         for (const std::string& line : c.lines) testing::appendRecord(records, line);
         bool wrote = false;
-        try {
-            buildSummaryTable("log.csv", records, buildScanRateIndex(records),
-                              [&](std::string_view) { wrote = true; });
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.error) << c.what;
-        }
+        EXPECT_EQ(testing::errorOf([&] {
+                      buildSummaryTable("log.csv", records, buildScanRateIndex(records),
+                                        [&](std::string_view) { wrote = true; });
+                  }),
+                  c.error)
+            << c.what;
         EXPECT_FALSE(wrote) << c.what;
     }
 }

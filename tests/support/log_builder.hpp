@@ -12,6 +12,7 @@
 #include "statslog/parse_line.hpp"
 #include "statslog/stats_record.hpp"
 #include "statslog/stats_record_list.hpp"
+#include "support/column_names.hpp"
 
 namespace statsstats::testing {
 

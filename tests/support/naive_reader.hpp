@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "statslog/column_conversion.hpp"
 #include "statslog/stats_record.hpp"
 #include "statslog/stats_record_list.hpp"
+#include "support/conversions.hpp"
 
 namespace statsstats::testing {
 

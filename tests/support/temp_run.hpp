@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,9 @@
 #include <windows.h>
 #else
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace statsstats::testing {
-
-// Whether permissions keep this process from writing a read-only file: not for root.
-inline bool mayWriteReadOnlyFiles() {
-#if defined(_WIN32)
-    return false;
-#else
-    return ::geteuid() == 0;
-#endif
-}
 
 // Quotes `text` for /bin/sh.
 inline std::string shellQuote(const std::string& text) {

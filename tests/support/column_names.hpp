@@ -1,0 +1,18 @@
+// The names that generated logs and the tests' logs give their columns in the header line.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "statslog/stats_record.hpp"
+
+namespace statsstats::testing {
+
+// The name of column `number` (counted from 1): the member's name for a kept column, "col" and
+// the number for the others.
+inline std::string columnName(int number) {
+    const auto* const kept = std::ranges::find(kKeptColumns, number, &KeptColumn::number);
+    return kept != kKeptColumns.end() ? std::string(kept->name) : "col" + std::to_string(number);
+}
+
+}  // namespace statsstats::testing

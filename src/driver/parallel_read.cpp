@@ -69,14 +69,6 @@ void readPart(const platform::LogFile& log, Part& part) {
 
 }  // namespace
 
-std::size_t partsToReadIn() {
-#if defined(STATSSTATS_MAX_THREADS) && STATSSTATS_MAX_THREADS > 0
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, STATSSTATS_MAX_THREADS);
-#else
-    return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-#endif
-}
-
 std::optional<StatsRecordList> readInParts(const platform::LogFile& log, std::size_t parts,
                                            ShortLineWarnings& warnings,
                                            std::uint64_t minPartBytes) {

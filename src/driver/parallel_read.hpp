@@ -11,9 +11,6 @@
 
 namespace statsstats {
 
-// The number of parts a log is read in: one per core.
-std::size_t partsToReadIn();
-
 // Below this a part costs more to start than it saves.
 inline constexpr std::uint64_t kMinPartBytes = std::uint64_t{4} << 20;
 

@@ -9,7 +9,7 @@
 
 #include "driver/console.hpp"
 #include "driver/steps.hpp"
-#include "grouping/channel_groups.hpp"
+#include "grouping/row_groups.hpp"
 #include "platform/arguments.hpp"
 #include "platform/post_analysis.hpp"
 #include "platform/run_state.hpp"

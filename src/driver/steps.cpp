@@ -1,10 +1,13 @@
 #include "driver/steps.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "driver/console.hpp"
 #include "driver/parallel_read.hpp"
+#include "driver/parallel_rows.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
@@ -31,10 +34,18 @@ platform::LogFile openLog(const std::string& path) {
 
 }  // namespace
 
+std::size_t threadsToUse() {
+#if defined(STATSSTATS_MAX_THREADS) && STATSSTATS_MAX_THREADS > 0
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, STATSSTATS_MAX_THREADS);
+#else
+    return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+#endif
+}
+
 StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
     platform::LogFile log = openLog(path);
     try {
-        if (std::optional<StatsRecordList> records = readInParts(log, partsToReadIn(), warnings)) {
+        if (std::optional<StatsRecordList> records = readInParts(log, threadsToUse(), warnings)) {
             return std::move(*records);
         }
         StatsRecordList records(platform::backWithHugePages);
@@ -70,7 +81,10 @@ TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& 
     TableWritten written;
     written.interruptedBy =
         platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-            written.counts = buildSummaryTable(logPath, records, index, sink);
+            const SummaryRows rows(logPath, records, index);
+            sink(summaryHeader());
+            writeRowsInParallel(rows, threadsToUse(), sink);
+            written.counts = rows.counts();
         });
     return written;
 }

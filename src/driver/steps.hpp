@@ -2,6 +2,7 @@
 // system: the log read from its file, the table's rows put in place of the old table.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 #include "summary/summary_table.hpp"
 
 namespace statsstats {
+
+// One thread per core (a build may set fewer, for measuring).
+std::size_t threadsToUse();
 
 // Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
 // std::runtime_error, naming the path and the reason, when the log cannot be opened or read, is

@@ -22,17 +22,29 @@ struct Counts {
     std::uint64_t lineFeeds = 0;
 };
 
+// Byte counters in two registers, summed into the totals before any can overflow: a compare, a
+// subtraction per character class and 16 bytes, and nothing else.
 void count(const char* p, std::size_t size, Counts& counts) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        counts.commas += static_cast<std::uint64_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))));
-        counts.lineFeeds += static_cast<std::uint64_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)))));
+    const __m128i zero = _mm_setzero_si128();
+    const auto total = [&](__m128i bytes) {
+        const __m128i sums = _mm_sad_epu8(bytes, zero);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    while (i + 16 <= size) {
+        __m128i commas = zero;
+        __m128i lineFeeds = zero;
+        for (int run = 0; run < 255 && i + 16 <= size; ++run, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            commas = _mm_sub_epi8(commas, _mm_cmpeq_epi8(bytes, comma));
+            lineFeeds = _mm_sub_epi8(lineFeeds, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        counts.commas += total(commas);
+        counts.lineFeeds += total(lineFeeds);
     }
 #endif
     for (; i < size; ++i) {

@@ -12,7 +12,7 @@ VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 # same archives.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: all demo test bench benchmarks clean windows windows-test windows-tools \
+.PHONY: all demo test bench benchmarks cores clean windows windows-test windows-tools \
 	windows-compare dist
 
 all:
@@ -38,6 +38,18 @@ benchmarks:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSTATSSTATS_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --parallel $(JOBS)
 	python3 bench/compare.py --build $(BUILD)
+
+# A whole run on 1, 2 and all cores against the floor of reading the log (bench/cores.py).
+cores:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSTATSSTATS_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --parallel $(JOBS) --target statsstats gen_statslog floor
+	for n in 1 2; do \
+		cmake -S . -B $(BUILD)-$${n}core$$([ $$n = 1 ] || echo s) -DCMAKE_BUILD_TYPE=Release \
+			-DSTATSSTATS_MAX_THREADS=$$n $(CMAKE_FLAGS) && \
+		cmake --build $(BUILD)-$${n}core$$([ $$n = 1 ] || echo s) --parallel $(JOBS) \
+			--target statsstats || exit 1; \
+	done
+	python3 bench/cores.py --build $(BUILD)
 
 # statsstats.exe and gen_statslog.exe for 64-bit Windows, cross-compiled with MinGW-w64.
 windows: windows-tools
@@ -84,4 +96,4 @@ windows-tools:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) $(BUILD)-1core $(BUILD)-2cores $(WINDOWS_BUILD) dist

@@ -19,6 +19,11 @@ namespace {
 
 constexpr long kFiles = 6250;  // x 16 channels = 100,000 lines
 
+StatsRecordList readQuietly(const std::string& path) {
+    ShortLineWarnings none(nullptr, path);
+    return readStatsLog(path, none);
+}
+
 void setCounters(benchmark::State& state, const std::string& path, std::size_t lines) {
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -29,7 +34,7 @@ void BM_ReadStatsLog(benchmark::State& state) {
     const std::string path = generatedLog(kFiles);
     std::size_t lines = 0;
     for (auto _ : state) {
-        const StatsRecordList records = readStatsLog(path, nullptr);
+        const StatsRecordList records = readQuietly(path);
         // Look at the result, so that no part of the work can be left out.
         if (records.size() != kFiles * 16 || records[records.size() - 1].channel != 15) {
             state.SkipWithError("unexpected records");
@@ -86,7 +91,7 @@ BENCHMARK(BM_ParseStatsLine)->Unit(benchmark::kMillisecond);
 void BM_SummaryStep(benchmark::State& state) {
     const auto rates = static_cast<int>(state.range(1));
     const std::string path = generatedLog(state.range(0) / 16, rates);
-    const StatsRecordList records = readStatsLog(path, nullptr);
+    const StatsRecordList records = readQuietly(path);
     std::size_t tableBytes = 0;
     for (auto _ : state) {
         const ScanRateIndex index = buildScanRateIndex(records);

@@ -35,16 +35,16 @@ void ConsoleReport::check(const std::string& failure) {
 }
 
 void ShortLineWarnings::operator()(const ShortLine& line) {
-    if (++count_ > kShown) return;
-    printError(err_, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) + " has " +
-                         std::to_string(line.columns) + " columns, expected 196; line skipped");
+    if (++count_ > kShown || err_ == nullptr) return;
+    printError(*err_, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) + " has " +
+                          std::to_string(line.columns) + " columns, expected 196; line skipped");
 }
 
 void ShortLineWarnings::finish() const {
-    if (count_ <= kShown) return;
-    printError(err_, "warning: '" + path_ + "' has " + std::to_string(count_) +
-                         " lines with fewer than 196 columns, all skipped; only the first " +
-                         std::to_string(kShown) + " are shown above");
+    if (count_ <= kShown || err_ == nullptr) return;
+    printError(*err_, "warning: '" + path_ + "' has " + std::to_string(count_) +
+                          " lines with fewer than 196 columns, all skipped; only the first " +
+                          std::to_string(kShown) + " are shown above");
 }
 
 }  // namespace statsstats

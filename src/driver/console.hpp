@@ -44,20 +44,23 @@ class ConsoleReport {
     std::string failure_;
 };
 
-// Reports the short lines of a log on stderr: the first twenty one by one, then, at finish(),
-// the total. A damaged log of millions of lines would otherwise bury the console.
+// Reports the short lines of a log on `err` (nowhere if null): the first twenty one by one, in
+// log order, then, at finish(), the total. A damaged log of millions of lines would otherwise
+// bury the console.
 class ShortLineWarnings {
   public:
     static constexpr std::uint64_t kShown = 20;
 
-    ShortLineWarnings(platform::ConsoleStream& err, const std::string& path)
+    ShortLineWarnings(platform::ConsoleStream* err, const std::string& path)
         : err_(err), path_(path) {}
 
     void operator()(const ShortLine& line);
+    // Counts `count` more that come after every one shown.
+    void countMore(std::uint64_t count) { count_ += count; }
     void finish() const;
 
   private:
-    platform::ConsoleStream& err_;
+    platform::ConsoleStream* err_;
     std::string path_;
     std::uint64_t count_ = 0;
 };

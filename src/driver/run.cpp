@@ -9,7 +9,7 @@
 
 #include "driver/console.hpp"
 #include "driver/steps.hpp"
-#include "grouping/channel_groups.hpp"
+#include "grouping/row_groups.hpp"
 #include "platform/arguments.hpp"
 #include "platform/console.hpp"
 #include "platform/post_analysis.hpp"
@@ -41,10 +41,9 @@ class Run {
     // The log's records, or none when it cannot be read (the reason then given).
     std::optional<StatsRecordList> read() {
         report_.write("reading stats log: ");
-        ShortLineWarnings warnings(err_, path_);
+        ShortLineWarnings warnings(&err_, path_);
         try {
-            StatsRecordList records =
-                readStatsLog(path_, [&](const ShortLine& line) { warnings(line); });
+            StatsRecordList records = readStatsLog(path_, warnings);
             warnings.finish();
             report_.write("done\n");
             return records;

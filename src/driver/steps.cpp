@@ -1,9 +1,13 @@
 #include "driver/steps.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "driver/console.hpp"
+#include "driver/parallel_read.hpp"
+#include "driver/parallel_rows.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
@@ -30,12 +34,33 @@ platform::LogFile openLog(const std::string& path) {
 
 }  // namespace
 
-StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine) {
+std::size_t threadsToUse() {
+#if defined(STATSSTATS_MAX_THREADS) && STATSSTATS_MAX_THREADS > 0
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, STATSSTATS_MAX_THREADS);
+#else
+    return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+#endif
+}
+
+StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
     platform::LogFile log = openLog(path);
     try {
+        if (std::optional<StatsRecordList> records = readInParts(log, threadsToUse(), warnings)) {
+            return std::move(*records);
+        }
         StatsRecordList records(platform::backWithHugePages);
-        StatsLogReader reader(records, onShortLine);
-        readAll(reader, [&](std::span<char> into) { return log.read(into); });
+        StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
+        if (log.regularFileSize()) {
+            // From the start, whatever reading it in parts left of the place read() reads from.
+            std::uint64_t at = 0;
+            readAll(reader, [&](std::span<char> into) {
+                const std::size_t got = log.readAt(at, into);
+                at += got;
+                return got;
+            });
+        } else {
+            readAll(reader, [&](std::span<char> into) { return log.read(into); });
+        }
         return records;
     } catch (const std::exception& e) {
         throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());
@@ -56,7 +81,10 @@ TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& 
     TableWritten written;
     written.interruptedBy =
         platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-            written.counts = buildSummaryTable(logPath, records, index, sink);
+            const SummaryRows rows(logPath, records, index);
+            sink(summaryHeader());
+            writeRowsInParallel(rows, threadsToUse(), sink);
+            written.counts = rows.counts();
         });
     return written;
 }

@@ -2,19 +2,25 @@
 // system: the log read from its file, the table's rows put in place of the old table.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "driver/console.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/read_stats_log.hpp"
 #include "summary/summary_table.hpp"
 
 namespace statsstats {
 
+// One thread per core (a build may set fewer, for measuring).
+std::size_t threadsToUse();
+
 // Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
 // std::runtime_error, naming the path and the reason, when the log cannot be opened or read, is
 // a device or socket, is UTF-16 text, or has a line longer than StatsLogReader::kMaxLineBytes.
-StatsRecordList readStatsLog(const std::string& path, const ShortLineHandler& onShortLine);
+// Short lines go to `warnings`. A regular file is read on every core (see readInParts).
+StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings);
 
 // The scan rates of the log at `logPath`; throws std::runtime_error, naming it, for a log of
 // more records than the index can number.

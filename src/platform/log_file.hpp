@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,14 @@ class LogFile {
     // Fills the start of `into` and returns how much it filled: 0 at the end of the log. Throws
     // SystemFailure.
     std::size_t read(std::span<char> into);
+
+    // The size of a regular file, or none for a pipe and whatever else cannot be read from a
+    // place of one's choosing.
+    std::optional<std::uint64_t> regularFileSize() const;
+    // Fills the start of `into` from `offset` on, without moving the place read() reads from on
+    // POSIX (it does on Windows); several threads may call it at once. 0 at the end. Throws
+    // SystemFailure.
+    std::size_t readAt(std::uint64_t offset, std::span<char> into) const;
 
   private:
     friend LogFile openLogFile(const std::string& path);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,21 @@ LogFile openLogFile(const std::string& path) {
     // The reader has its own large buffer; a second one in stdio would only copy.
     std::setvbuf(log.file_.get(), nullptr, _IONBF, 0);
     return log;
+}
+
+std::optional<std::uint64_t> LogFile::regularFileSize() const {
+    struct stat status {};
+    if (::fstat(fileno(file_.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::size_t LogFile::readAt(std::uint64_t offset, std::span<char> into) const {
+    for (;;) {
+        const ssize_t got =
+            ::pread(fileno(file_.get()), into.data(), into.size(), static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw SystemFailure(errno, std::strerror(errno));
+    }
 }
 
 }  // namespace statsstats::platform

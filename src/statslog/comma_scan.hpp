@@ -6,8 +6,21 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define STATSSTATS_AVX2_SCAN 1
+#endif
 
 namespace statsstats {
+
+// The ways of finding commas: every processor runs the portable one, every x86-64 one SSE2, and
+// most made since 2013 AVX2, chosen at run time so that the build stays for any x86-64.
+enum class CommaScan { portable, sse2, avx2 };
+
+// Whether this processor runs `scan`.
+bool runsCommaScan(CommaScan scan);
+// The fastest scan this processor runs.
+CommaScan fastestCommaScan();
 
 // commaMask64 in portable code, eight bytes at a time, for processors without SSE2.
 std::uint64_t commaMask64Portable(const char* p);
@@ -27,5 +40,20 @@ inline std::uint64_t commaMask64(const char* p) {
     return commaMask64Portable(p);
 #endif
 }
+
+#if defined(STATSSTATS_AVX2_SCAN)
+// The same with AVX2: each 32 bytes take one load, compare and movemask. Only for a processor
+// that runs CommaScan::avx2.
+[[gnu::target("avx2")]] inline std::uint64_t commaMask64Avx2(const char* p) {
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto lowBits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma)));
+    const auto highBits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)));
+    return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+}
+#endif
 
 }  // namespace statsstats

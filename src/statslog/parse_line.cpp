@@ -21,13 +21,16 @@ constexpr std::array<std::uint16_t, kCommasNeeded> kNextNeededComma = planCommas
 
 // Counts the first 195 commas of the line, keeping the positions the kept columns need, so that
 // their conversions can overlap (docs/DESIGN.md, section 1).
-std::size_t findCommas(std::string_view line, CommaPositions& commas) {
+template <std::uint64_t (*Mask)(const char*), bool kHardwareBits>
+[[gnu::always_inline]] inline std::size_t findCommasWith(std::string_view line,
+                                                         CommaPositions& commas) {
     const char* const data = line.data();
     const std::size_t size = line.size();
     std::size_t count = 0;
     std::size_t at = 0;
     const auto takeBits = [&](std::uint64_t mask) {
-        const auto inBlock = static_cast<std::size_t>(swar::countOnes(mask));
+        const auto inBlock = static_cast<std::size_t>(kHardwareBits ? __builtin_popcountll(mask)
+                                                                    : swar::countOnes(mask));
         if (kNextNeededComma[count] >= count + inBlock) {
             count += inBlock;
             return;
@@ -38,15 +41,47 @@ std::size_t findCommas(std::string_view line, CommaPositions& commas) {
             mask &= mask - 1;
         }
     };
-    for (; at + 64 <= size && count < kCommasNeeded; at += 64) takeBits(commaMask64(data + at));
+    for (; at + 64 <= size && count < kCommasNeeded; at += 64) takeBits(Mask(data + at));
     if (at < size && count < kCommasNeeded) {
         // The last few bytes, padded with zeros (no commas) to a whole block.
         char tail[64] = {};
         std::memcpy(tail, data + at, size - at);
-        takeBits(commaMask64(tail));
+        takeBits(Mask(tail));
     }
     return std::min(count, kCommasNeeded);
 }
+
+using FindCommas = std::size_t (*)(std::string_view, CommaPositions&);
+
+std::size_t findCommasPortable(std::string_view line, CommaPositions& commas) {
+    return findCommasWith<commaMask64Portable, false>(line, commas);
+}
+
+std::size_t findCommasSse2(std::string_view line, CommaPositions& commas) {
+    return findCommasWith<commaMask64, false>(line, commas);
+}
+
+#if defined(STATSSTATS_AVX2_SCAN)
+[[gnu::target("avx2,popcnt,bmi")]] std::size_t findCommasAvx2(std::string_view line,
+                                                              CommaPositions& commas) {
+    return findCommasWith<commaMask64Avx2, true>(line, commas);
+}
+#endif
+
+FindCommas commaFinder(CommaScan scan) {
+    switch (scan) {
+#if defined(STATSSTATS_AVX2_SCAN)
+        case CommaScan::avx2:
+            return findCommasAvx2;
+#endif
+        case CommaScan::sse2:
+            return findCommasSse2;
+        default:
+            return findCommasPortable;
+    }
+}
+
+std::size_t parseWith(FindCommas findCommas, std::string_view line, StatsRecord& record);
 
 // The positions in kKeptColumns of the columns of one kind, in column order.
 template <ColumnKind Kind>
@@ -122,6 +157,17 @@ static_assert(kKeptColumns[kTextColumns.back()].number < kColumnCount, "texts en
 }  // namespace
 
 std::size_t parseStatsLine(std::string_view line, StatsRecord& record) {
+    static const FindCommas kFastest = commaFinder(fastestCommaScan());
+    return parseWith(kFastest, line, record);
+}
+
+std::size_t parseStatsLine(std::string_view line, StatsRecord& record, CommaScan scan) {
+    return parseWith(commaFinder(runsCommaScan(scan) ? scan : CommaScan::portable), line, record);
+}
+
+namespace {
+
+std::size_t parseWith(FindCommas findCommas, std::string_view line, StatsRecord& record) {
     CommaPositions commas;
     const std::size_t found = findCommas(line, commas);
     if (found < kCommasNeeded) return found + 1;
@@ -137,5 +183,7 @@ std::size_t parseStatsLine(std::string_view line, StatsRecord& record) {
     takeTexts(data, commas, record, std::make_index_sequence<kTextColumns.size()>());
     return kColumnCount;
 }
+
+}  // namespace
 
 }  // namespace statsstats

@@ -25,6 +25,12 @@ StatsLogReader::StatsLogReader(StatsRecordList& records, ShortLineHandler onShor
       capacity_(std::max<std::size_t>(bufferBytes, 1)),
       maxBufferBytes_(maxLineBytes + 1) {}
 
+StatsLogReader::StatsLogReader(StatsRecordList& records, ShortLineHandler onShortLine,
+                               FirstLine firstLine)
+    : StatsLogReader(records, std::move(onShortLine)) {
+    header_ = firstLine == FirstLine::header;
+}
+
 std::span<char> StatsLogReader::space() {
     if (filled_ == capacity_) {
         // One line fills the whole buffer: make room for the rest of it.
@@ -40,7 +46,7 @@ std::span<char> StatsLogReader::space() {
 
 void StatsLogReader::commit(std::size_t count) {
     const char* const data = buffer_.get();
-    for (std::size_t i = 0; i < count && leadingBytes_ < leading_.size(); ++i) {
+    for (std::size_t i = 0; header_ && i < count && leadingBytes_ < leading_.size(); ++i) {
         leading_[leadingBytes_++] = static_cast<unsigned char>(data[filled_ + i]);
     }
     if (lineNumber_ == 1 && !headerHoldsNul_) {
@@ -67,7 +73,7 @@ void StatsLogReader::commit(std::size_t count) {
         lineStart = lineEnd + 1;
         searchFrom = lineStart;
     }
-    if (lineNumber_ == 1) {
+    if (header_ && lineNumber_ == 1) {
         // Still inside the header, which is never looked at, however long: no need to keep it.
         filled_ = 0;
         scanned_ = 0;
@@ -87,7 +93,7 @@ void StatsLogReader::finish() {
 
 void StatsLogReader::takeLine(std::string_view line) {
     const std::uint64_t number = lineNumber_++;
-    if (number == 1 || isBlank(line)) return;
+    if ((header_ && number == 1) || isBlank(line)) return;
     const std::size_t columns = parseStatsLine(line, records_.spare());
     if (columns == kColumnCount) {
         records_.commitSpare();

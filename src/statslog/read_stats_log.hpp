@@ -32,6 +32,11 @@ class StatsLogReader {
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
     // The buffer grows from `bufferBytes` as long lines need, up to `maxLineBytes` and a line feed.
+    // Whether the bytes start at the beginning of the log, with its header, or at a line of data
+    // further in (a part of the log read on its own).
+    enum class FirstLine { header, data };
+
+    StatsLogReader(StatsRecordList& records, ShortLineHandler onShortLine, FirstLine firstLine);
     StatsLogReader(StatsRecordList& records, ShortLineHandler onShortLine,
                    std::size_t bufferBytes = kBlockBytes, std::size_t maxLineBytes = kMaxLineBytes);
 
@@ -58,10 +63,11 @@ class StatsLogReader {
     ShortLineHandler onShortLine_;
     std::unique_ptr<char[]> buffer_;  // never cleared: only bytes read into it are looked at
     std::size_t capacity_;
-    std::size_t maxBufferBytes_;  // the longest line and its line feed
-    std::size_t filled_ = 0;      // bytes in buffer_; the first starts the current line
-    std::size_t scanned_ = 0;     // bytes of the current line already searched for a line feed
-    std::uint64_t lineNumber_ = 1;
+    std::size_t maxBufferBytes_;    // the longest line and its line feed
+    std::size_t filled_ = 0;        // bytes in buffer_; the first starts the current line
+    std::size_t scanned_ = 0;       // bytes of the current line already searched for a line feed
+    std::uint64_t lineNumber_ = 1;  // counted from the first line given, header or not
+    bool header_ = true;
     std::array<unsigned char, 2> leading_{};  // the first bytes of the log
     std::size_t leadingBytes_ = 0;
     bool headerHoldsNul_ = false;

@@ -17,7 +17,7 @@ namespace statsstats {
 class StatsRecordList {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-    // Asks the system to back a whole new chunk at once; called from the second chunk on.
+    // Asks the system to back a whole new chunk at once (with huge pages, say).
     using BackChunk = void (*)(void* chunk, std::size_t bytes);
 
     explicit StatsRecordList(BackChunk backChunk = nullptr) : backChunk_(backChunk) {}
@@ -38,13 +38,40 @@ class StatsRecordList {
 
     const StatsRecord& operator[](std::size_t i) const { return *slot(i); }
 
+    // Appends the records of `other` after these, taking over its chunks: no record moves.
+    // Reads of several parts of a log, each into a list of its own, are joined so.
+    void append(StatsRecordList&& other) {
+        dropSpare();
+        other.dropSpare();
+        if (other.size_ == 0) return;
+        if (size_ == 0) {
+            swap(other);
+            return;
+        }
+        // Room first, so that a failure leaves both lists as they were.
+        joined_.reserve(joined_.size() + 1 + other.joined_.size());
+        chunks_.reserve(chunks_.size() + other.chunks_.size());
+        joined_.push_back({size_, chunks_.size()});
+        for (const Segment& s : other.joined_) {
+            joined_.push_back({size_ + s.first, chunks_.size() + s.firstChunk});
+        }
+        chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
+        size_ += other.size_;
+        constructed_ = size_;
+        other.chunks_.clear();
+        other.joined_.clear();
+        other.size_ = 0;
+        other.constructed_ = 0;
+    }
+
     StatsRecord& spare() {
         if (constructed_ == size_) {
-            if (size_ / kChunkSize == chunks_.size()) {
+            const Segment last = segmentOf(size_);
+            if (last.firstChunk + (size_ - last.first) / kChunkSize == chunks_.size()) {
                 // Room first, so that storing the new chunk cannot fail and leak it.
                 if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
                 void* const chunk = ::operator new(kChunkBytes, kAlignment);
-                if (backChunk_ != nullptr && !chunks_.empty()) backChunk_(chunk, kChunkBytes);
+                if (backChunk_ != nullptr) backChunk_(chunk, kChunkBytes);
                 chunks_.push_back(static_cast<StatsRecord*>(chunk));
             }
             std::construct_at(slot(size_), ToBeFilled{});
@@ -58,17 +85,42 @@ class StatsRecordList {
     static constexpr std::align_val_t kAlignment{kChunkBytes};
     static constexpr std::size_t kChunkSize = kChunkBytes / sizeof(StatsRecord);
 
+    // Records from `first` on fill whole chunks from chunks_[firstChunk] on. A list holds one
+    // segment, and one more for each list appended to it.
+    struct Segment {
+        std::size_t first;
+        std::size_t firstChunk;
+    };
+
+    Segment segmentOf(std::size_t i) const {
+        for (auto s = joined_.rbegin(); s != joined_.rend(); ++s) {
+            if (s->first <= i) return *s;
+        }
+        return {0, 0};
+    }
+
     // The division is by a constant: the compiler makes it a multiplication.
-    StatsRecord* slot(std::size_t i) const { return chunks_[i / kChunkSize] + i % kChunkSize; }
+    StatsRecord* slot(std::size_t i) const {
+        const Segment s = segmentOf(i);
+        const std::size_t j = i - s.first;
+        return chunks_[s.firstChunk + j / kChunkSize] + j % kChunkSize;
+    }
+
+    void dropSpare() noexcept {
+        if (constructed_ > size_) std::destroy_at(slot(size_));
+        constructed_ = size_;
+    }
 
     void swap(StatsRecordList& other) noexcept {
         chunks_.swap(other.chunks_);
+        joined_.swap(other.joined_);
         std::swap(size_, other.size_);
         std::swap(constructed_, other.constructed_);
         std::swap(backChunk_, other.backChunk_);
     }
 
     std::vector<StatsRecord*> chunks_;
+    std::vector<Segment> joined_;  // the segments after the first, which starts at record 0
     std::size_t size_ = 0;
     std::size_t constructed_ = 0;  // size_, or size_ + 1 once the spare exists
     BackChunk backChunk_ = nullptr;

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "grouping/channel_groups.hpp"
 #include "statistics/quantity_stats.hpp"
 #include "summary/flag_summary.hpp"
 #include "summary/real_format.hpp"
@@ -15,9 +14,8 @@
 #include "summary/table_text.hpp"
 
 namespace statsstats {
-namespace {
 
-std::string headerLine() {
+std::string summaryHeader() {
     std::string header = "intputfile,numfiles,scanrate,channel,channelname,";
     for (const TableBlock& block : kTableBlocks) {
         if (block.isFlags()) {
@@ -36,6 +34,8 @@ std::string headerLine() {
     return header;
 }
 
+namespace {
+
 // Either refusal of a corrupt log: `what` is the log and what is wrong with it.
 std::runtime_error corruptLog(const std::string& what) {
     return std::runtime_error(what + "the log looks corrupt; no table written");
@@ -46,51 +46,36 @@ void appendRealColumn(std::string& out, double value) {
     out += ',';
 }
 
-// The quantities and flags of one row's records, each a list in log order. Every row reuses the
-// lists: on these machines, fresh memory costs more than the gathering.
-class RowColumns {
-  public:
-    void gather(std::span<const std::uint32_t> group, const StatsRecordList& records) {
-        for (auto& values : quantities_) values.resize(group.size());
-        for (auto& values : flags_) values.resize(group.size());
-        gatherFields(group, records, std::make_index_sequence<kQuantityBlocks.size()>(),
-                     std::make_index_sequence<kAlarmFlags.size()>());
+// Each field copied by a statement of its own, at an offset known when compiling.
+template <std::size_t... Q, std::size_t... F>
+void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& records,
+                  std::array<std::vector<float>, kQuantityBlocks.size()>& quantities,
+                  std::array<std::vector<std::int32_t>, kAlarmFlags.size()>& flags,
+                  std::index_sequence<Q...>, std::index_sequence<F...>) {
+    (quantities[Q].resize(group.size()), ...);
+    (flags[F].resize(group.size()), ...);
+    float* const quantity[] = {quantities[Q].data()...};
+    std::int32_t* const flag[] = {flags[F].data()...};
+    for (std::size_t j = 0; j < group.size(); ++j) {
+        const StatsRecord& record = records[group[j]];
+        ((quantity[Q][j] = record.*kQuantityBlocks[Q].field), ...);
+        ((flag[F][j] = record.*kAlarmFlags[F].field), ...);
     }
+}
 
-    std::span<const float> quantity(std::size_t q) const { return quantities_[q]; }
-    RowFlags flags() const {
-        RowFlags row;
-        for (std::size_t f = 0; f < row.size(); ++f) row[f] = flags_[f];
-        return row;
-    }
+}  // namespace
 
-  private:
-    // Each field copied by a statement of its own, at an offset known when compiling.
-    template <std::size_t... Q, std::size_t... F>
-    void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& records,
-                      std::index_sequence<Q...>, std::index_sequence<F...>) {
-        float* const quantities[] = {quantities_[Q].data()...};
-        std::int32_t* const flags[] = {flags_[F].data()...};
-        for (std::size_t j = 0; j < group.size(); ++j) {
-            const StatsRecord& record = records[group[j]];
-            ((quantities[Q][j] = record.*kQuantityBlocks[Q].field), ...);
-            ((flags[F][j] = record.*kAlarmFlags[F].field), ...);
-        }
-    }
-
-    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
-    std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
-};
-
-void appendRow(std::string& out, std::string_view logPath, float rate, std::int32_t channel,
-               const ChannelGroups& groups, RowColumns& columns, const StatsRecordList& records) {
-    const std::span<const std::uint32_t> group = groups.ofChannel(channel);
-    columns.gather(group, records);
-    appendTableText(out, logPath);
+void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
+                          std::span<const std::uint32_t> group, std::string& out) {
+    const StatsRecordList& records = rows.records_;
+    gatherFields(group, records, quantities_, flags_,
+                 std::make_index_sequence<kQuantityBlocks.size()>(),
+                 std::make_index_sequence<kAlarmFlags.size()>());
+    appendTableText(out, rows.logPath_);
     out += ',';
     appendUnsigned(out, group.size());
     out += ',';
-    appendRealColumn(out, rate);
+    appendRealColumn(out, rows.index_.scanRates[rate]);
     appendUnsigned(out, static_cast<std::uint64_t>(channel));
     out += ',';
     // The name the channel had in its latest file; a row without records has none.
@@ -99,10 +84,12 @@ void appendRow(std::string& out, std::string_view logPath, float rate, std::int3
     std::size_t q = 0;
     for (const TableBlock& block : kTableBlocks) {
         if (block.isFlags()) {
-            writeFlagSummary(out, group, columns.flags(), records);
+            RowFlags flags;
+            for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];
+            writeFlagSummary(out, group, flags, records);
             continue;
         }
-        const std::span<const float> values = columns.quantity(q++);
+        const std::span<const float> values = quantities_[q++];
         const auto [stats, trend] = computeQuantityStats(values);
         appendRealColumn(out, stats.mean);
         appendRealColumn(out, stats.maximum);
@@ -120,8 +107,6 @@ void appendRow(std::string& out, std::string_view logPath, float rate, std::int3
     }
     out.back() = '\n';
 }
-
-}  // namespace
 
 void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index) {
     const std::string log = "'" + std::string(logPath) + "'";
@@ -154,32 +139,40 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
                      " records: scan rates " + named + "; ");
 }
 
+SummaryRows::SummaryRows(std::string_view logPath, const StatsRecordList& records,
+                         const ScanRateIndex& index)
+    : logPath_((checkTableSize(logPath, records.size(), index), logPath)),
+      records_(records),
+      index_(index),
+      groups_(records, index) {}
+
+void RowWriter::append(const SummaryRows& rows, std::size_t first, std::size_t last,
+                       std::string& out) {
+    std::size_t rate = first < last ? rows.groups_.rateOf(first) : 0;
+    for (std::size_t row = first; row < last; ++row) {
+        while (rows.groups_.firstRowOf(rate + 1) <= row) ++rate;
+        const auto channel = static_cast<std::int32_t>(row - rows.groups_.firstRowOf(rate));
+        appendRow(rows, rate, channel, rows.groups_.ofRow(row), out);
+    }
+}
+
 SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
                                 const ScanRateIndex& index, const TableSink& sink,
                                 std::size_t pieceBytes) {
-    checkTableSize(logPath, records.size(), index);
-    SummaryCounts counts;
-    std::string out = headerLine();
+    const SummaryRows rows(logPath, records, index);
+    RowWriter writer;
+    std::string out = summaryHeader();
     // Room for the row that takes a piece past pieceBytes, so that the text seldom moves.
     out.reserve(2 * pieceBytes);
-    const RecordsByRate byRate(index);
-    ChannelGroups groups;
-    RowColumns columns;
-    for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
-        const std::int32_t channelCount = index.channelCounts[k];
-        groups.build(byRate.ofRate(k), records, channelCount);
-        counts.recordsInNoRow += groups.ungrouped();
-        for (std::int32_t channel = 0; channel < channelCount; ++channel) {
-            appendRow(out, logPath, index.scanRates[k], channel, groups, columns, records);
-            ++counts.rows;
-            if (out.size() >= pieceBytes) {
-                sink(out);
-                out.clear();
-            }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        writer.append(rows, row, row + 1, out);
+        if (out.size() >= pieceBytes) {
+            sink(out);
+            out.clear();
         }
     }
     sink(out);
-    return counts;
+    return rows.counts();
 }
 
 }  // namespace statsstats

@@ -2,12 +2,17 @@
 // the data files in log order, the files that hold their extremes, and the alarm flags.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "grouping/row_groups.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/stats_record_list.hpp"
+#include "summary/table_layout.hpp"
 
 namespace statsstats {
 
@@ -29,8 +34,45 @@ using TableSink = std::function<void(std::string_view)>;
 // Few enough writes to cost nothing beside the formatting, small enough to need little memory.
 inline constexpr std::size_t kSummaryPieceBytes = std::size_t{1} << 20;
 
-// Checks the table's size, then hands the header and rows to `sink` in pieces of whole rows, all
-// but the last at least `pieceBytes` long. `logPath` fills the first column.
+// The header line, with its line feed.
+std::string summaryHeader();
+
+// A table's rows, ready to be written: the records grouped by row once. Any range of rows can
+// then be appended to a text, by several RowWriters at once.
+class SummaryRows {
+  public:
+    // Checks the table's size first, as checkTableSize does. `logPath` fills the first column.
+    SummaryRows(std::string_view logPath, const StatsRecordList& records,
+                const ScanRateIndex& index);
+
+    std::size_t size() const { return groups_.rows(); }
+    std::size_t recordsOf(std::size_t row) const { return groups_.ofRow(row).size(); }
+    SummaryCounts counts() const { return {size(), groups_.recordsInNoRow()}; }
+
+  private:
+    friend class RowWriter;
+    std::string_view logPath_;
+    const StatsRecordList& records_;
+    const ScanRateIndex& index_;
+    RowGroups groups_;
+};
+
+// Writes rows, reusing its lists of values from row to row: on these machines fresh memory
+// costs more than gathering the values.
+class RowWriter {
+  public:
+    // Appends rows `first` to `last` (not included), each with its line feed.
+    void append(const SummaryRows& rows, std::size_t first, std::size_t last, std::string& out);
+
+  private:
+    void appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
+                   std::span<const std::uint32_t> group, std::string& out);
+    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
+    std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
+};
+
+// Hands the header and rows to `sink` in pieces of whole rows, all but the last at least
+// `pieceBytes` long.
 SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
                                 const ScanRateIndex& index, const TableSink& sink,
                                 std::size_t pieceBytes = kSummaryPieceBytes);

@@ -26,15 +26,20 @@ class Steps : public testing::TempDir {
   protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+    static StatsRecordList read(const std::string& path) {
+        ShortLineWarnings none(nullptr, path);
+        return readStatsLog(path, none);
+    }
+
     static std::string readError(const std::string& path) {
-        return testing::errorOf([&] { readStatsLog(path, nullptr); });
+        return testing::errorOf([&] { read(path); });
     }
 };
 
 TEST_F(Steps, ReadsALogFile) {
     writeFile("log.csv", headerLine() + dataLine({{"filename", "a"}, {"mean", "1.5"}}) +
                              dataLine({{"filename", "b"}, {"mean", "2"}}));
-    const StatsRecordList records = readStatsLog(path("log.csv"), nullptr);
+    const StatsRecordList records = read(path("log.csv"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].filename(), "b");
     EXPECT_EQ(records[0].mean, 1.5f);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace statsstats {
 namespace {
@@ -17,21 +18,28 @@ std::uint64_t naiveCommaMask(const char* p) {
     return mask;
 }
 
-// Both forms agree with a byte-by-byte scan, including for bytes next to ',' in value (+ and -)
-// and bytes with the high bit set, where a carry between bytes would show.
+// Every form this processor runs agrees with a byte-by-byte scan, including for bytes next to
+// ',' in value (+ and -) and bytes with the high bit set, where a carry between bytes would
+// show.
 TEST(CommaScan, AgreesWithAByteByByteScan) {
+    std::vector<std::uint64_t (*)(const char*)> masks = {commaMask64Portable, commaMask64};
+#if defined(STATSSTATS_AVX2_SCAN)
+    if (runsCommaScan(CommaScan::avx2)) masks.push_back(commaMask64Avx2);
+#endif
     std::mt19937_64 random(7);
     const std::string alphabet = std::string(",,,,+-.0123456789e\r\n\x00\x7f\x80\xac\xff", 23);
     for (int i = 0; i < 20000; ++i) {
         char block[64];
         for (char& c : block) c = alphabet[random() % alphabet.size()];
         const std::uint64_t expected = naiveCommaMask(block);
-        ASSERT_EQ(commaMask64(block), expected) << "block " << i;
-        ASSERT_EQ(commaMask64Portable(block), expected) << "block " << i;
+        for (std::size_t m = 0; m < masks.size(); ++m) {
+            ASSERT_EQ(masks[m](block), expected) << "form " << m << ", block " << i;
+        }
     }
     const std::string allCommas(64, ',');
-    EXPECT_EQ(commaMask64(allCommas.data()), ~std::uint64_t{0});
-    EXPECT_EQ(commaMask64Portable(allCommas.data()), ~std::uint64_t{0});
+    for (std::size_t m = 0; m < masks.size(); ++m) {
+        EXPECT_EQ(masks[m](allCommas.data()), ~std::uint64_t{0}) << "form " << m;
+    }
 }
 
 }  // namespace

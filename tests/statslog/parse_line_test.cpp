@@ -145,7 +145,7 @@ TEST(ParseStatsLine, ExtraColumnsAndCarriageReturnChangeNothing) {
 // kept column on its own: columns of every width (so that the kept ones, and the commas that
 // end them, fall anywhere in the 64-byte blocks of the comma scan), numbers of every shape side
 // by side (the reals are read in pairs, some on a quick path, some on a careful one), empty
-// columns, and lines of 190 to 200 columns.
+// columns, and lines of 190 to 200 columns. Every comma scan this processor runs is tried.
 TEST(ParseStatsLine, AgreesWithSplittingAtEveryComma) {
     const std::string wide = "1" + std::string(90, '0');
     const std::string texts[] = {"-52.83261",
@@ -180,14 +180,18 @@ TEST(ParseStatsLine, AgreesWithSplittingAtEveryComma) {
         }
         line.pop_back();
 
-        StatsRecord fast{ToBeFilled{}};
-        std::memset(static_cast<StatsNumbers*>(&fast), 0x7F, sizeof(StatsNumbers));
-        const std::size_t found = parseStatsLine(line, fast);
         const std::optional<StatsRecord> naive = testing::naiveRecord(line);
-        ASSERT_EQ(found, std::min<std::size_t>(columns, 196)) << line;
-        ASSERT_EQ(naive.has_value(), found == 196) << line;
-        if (naive) {
-            ASSERT_EQ(testing::recordDifference(fast, *naive), "") << line;
+        for (const CommaScan scan : {CommaScan::portable, CommaScan::sse2, CommaScan::avx2}) {
+            if (!runsCommaScan(scan)) continue;
+            StatsRecord fast{ToBeFilled{}};
+            std::memset(static_cast<StatsNumbers*>(&fast), 0x7F, sizeof(StatsNumbers));
+            const std::size_t found = parseStatsLine(line, fast, scan);
+            ASSERT_EQ(found, std::min<std::size_t>(columns, 196)) << line;
+            ASSERT_EQ(naive.has_value(), found == 196) << line;
+            if (naive) {
+                ASSERT_EQ(testing::recordDifference(fast, *naive), "")
+                    << "scan " << static_cast<int>(scan) << ": " << line;
+            }
         }
     }
 }

@@ -60,5 +60,35 @@ TEST(StatsRecordList, KeepsRecordsInPlaceAcrossChunks) {
     expectRecords(records, kCount + 1);
 }
 
+// Lists read from parts of a log are joined without a record moving: each keeps its place,
+// whatever the lists' sizes against a chunk's, and the joined list grows on as any other.
+TEST(StatsRecordList, AppendsAnotherListWithoutMovingItsRecords) {
+    constexpr std::size_t kChunk = StatsRecordList::kChunkBytes / sizeof(StatsRecord);
+    const std::vector<std::vector<std::size_t>> cases = {{0, 3},
+                                                         {3, 0},
+                                                         {1, 1, 1},
+                                                         {kChunk - 1, kChunk + 1, 2},
+                                                         {kChunk, kChunk, 5},
+                                                         {7, 0, 2 * kChunk + 3}};
+    for (const std::vector<std::size_t>& sizes : cases) {
+        StatsRecordList joined;
+        std::vector<const StatsRecord*> places;
+        std::size_t next = 0;
+        for (const std::size_t size : sizes) {
+            StatsRecordList part;
+            for (std::size_t i = 0; i < size; ++i) append(part, next + i);
+            part.spare();  // a spare slot left over is no record
+            for (std::size_t i = 0; i < size; ++i) places.push_back(&part[i]);
+            joined.append(std::move(part));
+            EXPECT_TRUE(part.empty());
+            next += size;
+        }
+        expectRecords(joined, next);
+        for (std::size_t i = 0; i < next; ++i) ASSERT_EQ(&joined[i], places[i]) << "record " << i;
+        append(joined, next);
+        expectRecords(joined, next + 1);
+    }
+}
+
 }  // namespace
 }  // namespace statsstats

@@ -1,0 +1,123 @@
+#include "driver/parallel_read.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/record_memory.hpp"
+#include "statslog/read_stats_log.hpp"
+
+namespace statsstats {
+namespace {
+
+struct Part {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;  // the last part reads on to the end of the file, should it grow
+    bool first = false;
+    bool last = false;
+    StatsRecordList records{platform::backWithHugePages};
+    // The first short lines, numbered from the part's first line: no more can be shown.
+    std::vector<ShortLine> shown;
+    std::uint64_t shortLines = 0;
+    std::uint64_t lines = 0;
+    std::exception_ptr failure;
+};
+
+// Where the line after the one that holds byte `from` starts, or `size`.
+std::uint64_t nextLineStart(const platform::LogFile& log, std::uint64_t from, std::uint64_t size) {
+    std::vector<char> window(std::size_t{1} << 16);
+    while (from < size) {
+        const std::size_t got = log.readAt(from, window);
+        if (got == 0) break;
+        if (const void* lineFeed = std::memchr(window.data(), '\n', got)) {
+            return from +
+                   static_cast<std::uint64_t>(static_cast<const char*>(lineFeed) - window.data()) +
+                   1;
+        }
+        from += got;
+    }
+    return size;
+}
+
+void readPart(const platform::LogFile& log, Part& part) {
+    try {
+        StatsLogReader reader(
+            part.records,
+            [&part](const ShortLine& line) {
+                if (part.shown.size() < ShortLineWarnings::kShown) part.shown.push_back(line);
+                ++part.shortLines;
+            },
+            part.first ? StatsLogReader::FirstLine::header : StatsLogReader::FirstLine::data);
+        std::uint64_t at = part.begin;
+        readAll(reader, [&](std::span<char> into) -> std::size_t {
+            const std::uint64_t wanted =
+                part.last ? into.size() : std::min<std::uint64_t>(into.size(), part.end - at);
+            if (wanted == 0) return 0;
+            const std::size_t got = log.readAt(at, into.first(static_cast<std::size_t>(wanted)));
+            at += got;
+            return got;
+        });
+        part.lines = reader.lineNumber() - 1;
+    } catch (...) {
+        part.failure = std::current_exception();
+    }
+}
+
+}  // namespace
+
+std::optional<StatsRecordList> readInParts(const platform::LogFile& log, std::size_t parts,
+                                           ShortLineWarnings& warnings,
+                                           std::uint64_t minPartBytes) {
+    const std::optional<std::uint64_t> size = log.regularFileSize();
+    if (!size) return std::nullopt;
+    parts = static_cast<std::size_t>(
+        std::min<std::uint64_t>(parts, *size / std::max<std::uint64_t>(minPartBytes, 1)));
+    if (parts < 2) return std::nullopt;
+
+    std::vector<Part> cut(parts);
+    try {
+        for (std::size_t k = 1; k < parts; ++k) {
+            cut[k].begin = std::max(cut[k - 1].begin, nextLineStart(log, *size * k / parts, *size));
+            cut[k - 1].end = cut[k].begin;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    cut.front().first = true;
+    cut.back().last = true;
+    cut.back().end = *size;
+
+    std::vector<std::thread> threads;
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started) {
+            threads.emplace_back(readPart, std::cref(log), std::ref(cut[started]));
+        }
+    } catch (const std::system_error&) {
+        // No thread to spare: the rest are read here.
+    }
+    readPart(log, cut[0]);
+    for (std::size_t k = started; k < parts; ++k) readPart(log, cut[k]);
+    for (std::thread& thread : threads) thread.join();
+
+    if (std::any_of(cut.begin(), cut.end(), [](const Part& part) { return part.failure; })) {
+        return std::nullopt;
+    }
+    std::uint64_t firstLine = 1;
+    for (const Part& part : cut) {
+        for (const ShortLine& line : part.shown) {
+            warnings(ShortLine{firstLine + line.lineNumber - 1, line.columns});
+        }
+        warnings.countMore(part.shortLines - part.shown.size());
+        firstLine += part.lines;
+    }
+    StatsRecordList records = std::move(cut[0].records);
+    for (std::size_t k = 1; k < parts; ++k) records.append(std::move(cut[k].records));
+    return records;
+}
+
+}  // namespace statsstats

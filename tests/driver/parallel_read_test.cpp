@@ -1,0 +1,163 @@
+#include "driver/parallel_read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/log_file.hpp"
+#include "support/log_builder.hpp"
+#include "support/naive_reader.hpp"
+#include "support/temp_run.hpp"
+
+namespace statsstats {
+namespace {
+
+using testing::dataLine;
+using testing::headerLine;
+
+// What ShortLineWarnings writes, captured.
+class CapturedWarnings {
+  public:
+    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_(&stream_, "log.csv") {}
+    ~CapturedWarnings() { std::fclose(file_); }
+    ShortLineWarnings& warnings() { return warnings_; }
+    std::string text() {
+        warnings_.finish();
+        std::string text(static_cast<std::size_t>(std::ftell(file_)), '\0');
+        std::rewind(file_);
+        text.resize(std::fread(text.data(), 1, text.size(), file_));
+        return text;
+    }
+
+  private:
+    std::FILE* file_;
+    platform::ConsoleStream stream_;
+    ShortLineWarnings warnings_;
+};
+
+// A log of every kind of line: data lines, short ones, blank ones and lone carriage returns, in
+// runs, so that any cut falls among all of them.
+std::string mixedLog(std::mt19937& random, std::size_t lines, bool lastLineFeed) {
+    std::string log = headerLine();
+    for (std::size_t i = 0; i < lines; ++i) {
+        switch (random() % 6) {
+            case 0:
+                log += "short,line\n";
+                break;
+            case 1:
+                log += random() % 2 == 0 ? "\n" : "\r\n";
+                break;
+            default:
+                log += dataLine({{"filename", "f" + std::to_string(i) + ".dat"},
+                                 {"mean", std::to_string(random() % 1000) + ".25"}});
+        }
+    }
+    if (!lastLineFeed && log.back() == '\n') log.pop_back();
+    return log;
+}
+
+class ParallelRead : public testing::TempDir {
+  protected:
+    // Reads `bytes` in `parts` parts, however small, and checks the records against the naive
+    // reading and the warnings against those of reading the lines one after another.
+    void expectAsOneReader(const std::string& bytes, std::size_t parts, const std::string& what) {
+        writeFile("log.csv", bytes);
+        const platform::LogFile log = platform::openLogFile((dir_ / "log.csv").string());
+        CapturedWarnings inParts;
+        const std::optional<StatsRecordList> records =
+            readInParts(log, parts, inParts.warnings(), 1);
+        ASSERT_TRUE(records.has_value()) << what;
+
+        const testing::NaiveLog naive = testing::naiveReadLog(bytes);
+        EXPECT_EQ(testing::readingDifference(*records, naive.shortLines, naive), "") << what;
+        CapturedWarnings oneByOne;
+        for (const std::string& line : naive.shortLines) {
+            const std::size_t colon = line.find(':');
+            oneByOne.warnings()(
+                ShortLine{std::stoull(line.substr(0, colon)), std::stoull(line.substr(colon + 1))});
+        }
+        EXPECT_EQ(inParts.text(), oneByOne.text()) << what;
+    }
+};
+
+TEST_F(ParallelRead, GivesTheRecordsAndWarningsOfOneReader) {
+    std::mt19937 random(20261212);
+    for (int trial = 0; trial < 40; ++trial) {
+        const std::size_t lines = random() % 60;
+        const std::string log = mixedLog(random, lines, trial % 3 != 0);
+        const std::size_t parts = 2 + random() % 7;
+        expectAsOneReader(log, parts,
+                          "trial " + std::to_string(trial) + ": " + std::to_string(lines) +
+                              " lines in " + std::to_string(parts) + " parts");
+    }
+}
+
+TEST_F(ParallelRead, LogsOfOddShapes) {
+    const std::string full = dataLine({{"filename", "a"}});
+    const struct {
+        const char* what;
+        std::string log;
+    } cases[] = {
+        {"a header alone", headerLine()},
+        {"a header without a line feed", headerLine().substr(0, 50)},
+        {"one data line", headerLine() + full},
+        {"a header longer than every part", std::string(5000, 'h') + "\n" + full + full},
+        {"many short lines, more than are shown", headerLine() + std::string(100, '\n') +
+                                                      std::string(500, ',') + "\n" +
+                                                      std::string(40 * 3, 'x') + "\n" + full},
+        {"a last line without a line feed", headerLine() + full + full.substr(0, full.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t parts : {2, 3, 16}) {
+            expectAsOneReader(c.log, parts, std::string(c.what) + ", " + std::to_string(parts));
+        }
+    }
+}
+
+// Where a part fails, nothing is reported and one reader reads the log again, as it always has.
+TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
+    writeFile("utf16.csv", "\xFF\xFE" + headerLine() + dataLine({}) + dataLine({}));
+    const platform::LogFile log = platform::openLogFile((dir_ / "utf16.csv").string());
+    CapturedWarnings warnings;
+    EXPECT_FALSE(readInParts(log, 2, warnings.warnings(), 1).has_value());
+    EXPECT_EQ(warnings.text(), "");
+}
+
+// A log big enough to be read in parts gives the run the same warnings and table as the same
+// bytes through a pipe, which one reader reads.
+class ParallelRun : public testing::TempRun {
+  protected:
+    static std::string renamed(std::string text, const std::string& from, const std::string& to) {
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+            text.replace(at, from.size(), to);
+            at += to.size();
+        }
+        return text;
+    }
+};
+
+TEST_F(ParallelRun, AFileReadInPartsGivesWhatAPipeGives) {
+    if (testing::kIsWindows) GTEST_SKIP() << "needs a shell for the pipe";
+    std::mt19937 random(7);
+    std::string log = mixedLog(random, 0, true);
+    while (log.size() < 4 * kMinPartBytes) {
+        log += mixedLog(random, 200, true).substr(headerLine().size());
+    }
+    writeFile("log.csv", log);
+    const auto file = run({"log.csv"});
+    const std::string fileTable = testing::readFile(dir_ / "statsstatslog.csv");
+    const auto pipe =
+        run({"pipe.csv"}, withSetup("mkfifo pipe.csv && (cat log.csv > pipe.csv &) &&"));
+    EXPECT_EQ(file.status, 0);
+    EXPECT_NE(file.err.find("are shown above"), std::string::npos) << file.err;
+    EXPECT_EQ(file.err, renamed(pipe.err, "pipe.csv", "log.csv"));
+    EXPECT_EQ(fileTable,
+              renamed(testing::readFile(dir_ / "statsstatslog.csv"), "pipe.csv", "log.csv"));
+}
+
+}  // namespace
+}  // namespace statsstats

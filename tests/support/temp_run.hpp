@@ -179,9 +179,20 @@ class TempRun : public TempDir {
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
         DWORD status = static_cast<DWORD>(-1);
-        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                           CREATE_UNICODE_ENVIRONMENT, environment.data(), dir_.c_str(), &startup,
-                           &process)) {
+        const auto started = [&] {
+            return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                  CREATE_UNICODE_ENVIRONMENT, environment.data(), dir_.c_str(),
+                                  &startup, &process) != 0;
+        };
+        // Wine now and then fails to start a process with ERROR_INTERNAL_ERROR when many start
+        // at once; a moment later it succeeds.
+        bool running = started();
+        for (int retry = 0; !running && GetLastError() == ERROR_INTERNAL_ERROR && retry < 5;
+             ++retry) {
+            Sleep(200);
+            running = started();
+        }
+        if (running) {
             WaitForSingleObject(process.hProcess, INFINITE);
             GetExitCodeProcess(process.hProcess, &status);
             CloseHandle(process.hThread);

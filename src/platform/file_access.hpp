@@ -1,6 +1,5 @@
-// What replacing the summary table needs of the system: files opened, written, flushed to disk
-// and renamed. One implementation per platform (file_access_posix.cpp, file_access_windows.cpp),
-// what they share in file_access.cpp; the decisions are table_file.cpp's.
+// Files opened, written, flushed to disk and renamed, for replacing the summary table; the
+// decisions are table_file.cpp's.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +15,18 @@ namespace statsstats::platform::file_access {
 // What stands at a name, once its symbolic links are followed.
 struct Target {
     enum class Kind { missing, regularFile, other };
-    // The name itself, or where its links lead; the name itself where the system follows a
-    // link that its text does not (the links under /proc/PID/fd to a pipe, say).
+    // Where its links lead, or the name itself where their text leads nowhere (/proc/PID/fd).
     std::string path;
     Kind kind = Kind::missing;
-    // For a regular file: why this process may not write it, as opening it for writing would
-    // find, or "" if it may.
+    // For a regular file: why this process may not write it, or "" if it may.
     std::string notWritable;
-    // For a regular file: whether no other file can be renamed onto it, so that it can only be
-    // written in place. On POSIX: a folder whose sticky bit keeps another user's file from
-    // being replaced, a file mounted over its name (the system refuses, EBUSY), or a file the
-    // system reaches through a link whose text names no path to it (/dev/fd/N of a file
-    // since deleted): `path` is then the name examined.
+    // For a regular file: no file can be renamed onto it (another's file in a sticky folder, a
+    // mount point, a deleted file reached through /dev/fd/N): only writing in place is left.
     bool renameRefused = false;
 };
 
-// Another program holds the file open and will not let it be opened or replaced (on Windows;
-// POSIX systems let both go on): a failure the user can end by closing that program. Thrown
-// once the hold has outlasted the moments a virus scanner or a sync client holds a file.
+// Another program holds the file open and will not let it be opened or replaced (Windows only),
+// for longer than a virus scanner or a sync client would.
 struct HeldOpen : SystemFailure {
     using SystemFailure::SystemFailure;
 };
@@ -42,9 +35,8 @@ struct HeldOpen : SystemFailure {
 // that cannot be searched.
 Target examine(const std::string& name);
 
-// An open file, closed when it goes (errors then ignored: close() reports them). A call that a
-// signal interrupts fails (EINTR) rather than being restarted, so that the caller may look at
-// why before waiting on.
+// An open file, closed when it goes. A call that a signal interrupts fails (EINTR) rather than
+// being restarted, so that the caller may look at the signal before waiting on.
 class File {
   public:
     File() = default;
@@ -54,9 +46,8 @@ class File {
     File& operator=(const File&) = delete;
     ~File();
 
-    // Each throws SystemFailure. `beforeEachCall`, if given, is called before each of the calls
-    // a write may take: a pipe takes a large write in parts, as its reader makes room, and a
-    // signal that cut one part short must be looked at before the next part waits again.
+    // Each throws SystemFailure. `beforeEachCall` runs before each call a write takes: a pipe
+    // takes a large write in parts, and a signal may come between them.
     void write(std::string_view bytes, const std::function<void()>& beforeEachCall = nullptr);
     // Fills the start of `into`; 0 at the end of the file.
     std::size_t read(std::span<char> into);
@@ -79,15 +70,11 @@ class File {
     std::uint64_t written_ = 0;
 };
 
-// A new file that did not exist before, readable and writable as new files are (the process's
-// umask applies). Throws SystemFailure; alreadyExists() tells a name already taken from other
-// reasons.
+// A file that did not exist before (the umask applies). Throws SystemFailure.
 File createNew(const std::string& path);
 bool alreadyExists(const SystemFailure& failure);
 
-// Whether the system refused to create a file because its folder takes no new files: a folder
-// the user may not write, or on POSIX one on a read-only file system; as opposed to a full
-// disk, a name too long and the like.
+// The folder takes no new files (no permission, a read-only file system), unlike a full disk.
 bool folderRefusesNewFiles(const SystemFailure& failure);
 
 // Whether the system refused a name as too long.
@@ -100,9 +87,8 @@ inline constexpr std::string_view kFolderSeparators = "\\/";
 inline constexpr std::string_view kFolderSeparators = "/";
 #endif
 
-// Opens an existing file for writing from its start, neither created nor emptied first: a
-// regular file is overwritten and then cut to length, a device or pipe written as opening it
-// for writing would. Throws SystemFailure, HeldOpen where another program holds it.
+// Opens an existing file for writing from its start, neither created nor emptied. Throws
+// SystemFailure, HeldOpen where another program holds it.
 File openInPlace(const std::string& path);
 
 // Throws SystemFailure, HeldOpen where another program holds it.
@@ -119,8 +105,7 @@ void copyPermissions(const std::string& model, const std::string& path);
 // SystemFailure, HeldOpen where another program holds `to` (or `from`) open.
 void moveOnto(const std::string& from, const std::string& to);
 
-// Makes the rename of a file in `path`'s folder durable, where the system needs to be told.
-// Failures are ignored: the file is in place either way.
+// Makes a rename in `path`'s folder durable, where the system needs telling; failures ignored.
 void syncFolderOf(const std::string& path);
 
 void removeFile(const std::string& path) noexcept;

@@ -31,12 +31,9 @@ using FileSink = std::function<void(std::string_view)>;
 // - A loop of links, a table this process may not write, or a temporary file that cannot be
 //   created for any other reason (a full disk, no inodes left): a failure.
 //
-// On any failure, running out of memory included, std::runtime_error says what failed, naming
-// `tableFile`; any other exception from `produce` passes through. Either way the temporary file is
-// removed and an existing table stays as it was. While it writes, an InterruptionGuard stands (see
-// run_state.hpp): a signal keeps the old table as a failure would. Returns that signal, or 0: a
-// signal outranks a failure, and one that arrives just after the new table was put in place counts
-// too.
+// A failure (out of memory included) throws std::runtime_error naming `tableFile`; other
+// exceptions from `produce` pass through; either way the old table stays. A signal (see
+// run_state.hpp) keeps the old table too, outranks a failure, and is returned; 0 otherwise.
 int replaceTableFile(const std::string& tableFile,
                      const std::function<void(const FileSink&)>& produce);
 

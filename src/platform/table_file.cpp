@@ -190,25 +190,29 @@ class TableFileWriter {
         guard_.throwIfInterrupted();
         file_access::File file = attempt("cannot open " + where_ + " for writing",
                                          [&] { return file_access::openInPlace(target.path); });
+        bool cut = false;  // from then on the old bytes past the new table are gone too
         try {
             produce(sinkInto(file, where_));
             guard_.throwIfInterrupted();
             if (regular) {
+                cut = true;
                 attempt("cannot cut " + where_ + " to length",
                         [&] { file.truncate(file.written()); });
             }
             attempt("cannot flush " + where_ + " to disk", [&] { file.flushToDisk(); });
+            // A signal during the flush: the old table stays, as it does on the rename path.
+            guard_.throwIfInterrupted();
             attempt("cannot close " + where_, [&] { file.close(); });
         } catch (const std::exception& cause) {
             if (!regular) throw;
-            const std::uint64_t overwritten = file.written();
+            const std::uint64_t overwritten = cut ? old.size() : file.written();
             file = file_access::File();
             std::string notPutBack;
             try {
                 file_access::File again = file_access::openInPlace(target.path);
                 again.write(std::string_view(old).substr(
                     0, static_cast<std::size_t>(std::min<std::uint64_t>(overwritten, old.size()))));
-                if (overwritten > old.size()) again.truncate(old.size());
+                if (cut || overwritten > old.size()) again.truncate(old.size());
                 again.flushToDisk();
                 again.close();
             } catch (const SystemFailure& e) {

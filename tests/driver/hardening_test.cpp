@@ -533,6 +533,45 @@ TEST_F(Hardening, TheTableReachesTheDiskBeforeItsRename) {
     EXPECT_EQ(order, (std::vector<std::string>{"table flushed", "renamed", "folder flushed"}));
 }
 
+// Written in place, the table is cut to its length before it is flushed to disk: should the flush
+// fail then, or a signal come during it, the whole old table must come back, its old length and
+// the bytes past the new table's end included.
+TEST_F(Hardening, AFailedFlushAfterTheCutKeepsTheOldTable) {
+    namespace fs = std::filesystem;
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
+    const std::string oldTable = std::string(40000, 'o') + "\n";  // longer than the new table
+    const fs::perms lockedFolder =
+        fs::perms::all &
+        ~(fs::perms::group_write | fs::perms::others_write | fs::perms::owner_write);
+    const struct {
+        const char* what;
+        const char* inject;
+        int status;  // strace shows an end by a signal as 128 and its number
+    } cases[] = {
+        {"the flush fails", "fsync:error=EIO:when=1", 1},
+        {"the flush finds the disk full", "fsync:error=ENOSPC:when=1", 1},
+        {"a signal comes during the flush", "fsync:signal=TERM:when=1", 128 + SIGTERM},
+    };
+    for (const auto& c : cases) {
+        writeFile("statsstatslog.csv", oldTable);
+        fs::permissions(dir_ / "statsstatslog.csv", fs::perms::all);
+        RunOptions options;
+        // The folder is locked: the table can only be written in place.
+        options.wrapper = std::string("strace -f -qq -o /dev/null -e inject=") + c.inject + " " +
+                          asOrdinaryUser(dir_);
+        if (builtWithAddressSanitizer()) options.setup = "ASAN_OPTIONS=detect_leaks=0";
+        fs::permissions(dir_, lockedFolder);
+        const auto r = run({"log.csv"}, options);
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        const std::string table = readFile(dir_ / "statsstatslog.csv");
+        EXPECT_TRUE(table == oldTable)
+            << c.what << ": " << table.size() << " bytes of " << oldTable.size() << " left";
+        EXPECT_FALSE(hookRan()) << c.what;
+    }
+}
+
 TEST_F(Hardening, DifficultPostAnalysis) {
     writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
     const struct {

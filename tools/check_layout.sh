@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the include graph of src/: each folder includes only the folders below it, the pure
-# folders include no system header, and only the driver (and main) include the system folder.
+# Checks the include graph of src/: each folder includes only the folders below it, main only the
+# driver, and the pure folders neither the system's headers nor the standard library's threads
+# and files (those belong to platform/ and the driver).
 #
 #   statslog  <-  grouping  <-  summary  <-  driver  ->  platform
 #   statistics <--------------'
@@ -15,21 +16,32 @@ allowed() {  # FOLDER: the project folders its files may include
     summary) echo "summary grouping statistics statslog" ;;
     platform) echo "platform" ;;
     driver) echo "driver platform summary grouping statistics statslog" ;;
+    main) echo "driver" ;;
     esac
 }
-for folder in statslog statistics grouping summary platform driver; do
-    for file in "$folder"/*; do
-        for included in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file"); do
-            case " $(allowed "$folder") " in
-            *" $included "*) ;;
-            *) echo "$file includes $included/"; status=1 ;;
-            esac
-        done
+# The folder each project include names, however it is spelled ("../x/y.hpp", "#  include").
+includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(\.\.\/\)*\([^/"]*\)\/.*/\2/p' "$1"
+}
+check() {  # FILE FOLDER
+    for included in $(includes "$1"); do
+        case " $(allowed "$2") " in
+        *" $included "*) ;;
+        *) echo "$1 includes $included/"; status=1 ;;
+        esac
     done
+}
+for folder in statslog statistics grouping summary platform driver; do
+    for file in "$folder"/*; do check "$file" "$folder"; done
 done
-# The system's own headers belong in platform/ alone.
-if grep -n -E '^#include <(unistd|fcntl|signal|spawn|windows|io|shellapi)\.h>|^#include <sys/|^#include <csignal>' \
-    statslog/* statistics/* grouping/* summary/* driver/*; then
+check main.cpp main
+if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal|thread|mutex|atomic|future|condition_variable|barrier|latch|semaphore|stop_token|filesystem|fstream)(\.h)?>' \
+    statslog/* statistics/* grouping/* summary/*; then
+    echo "a header of the system, of threads or of files outside platform/ and the driver"
+    status=1
+fi
+if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal)(\.h)?>' \
+    driver/* main.cpp; then
     echo "a system header outside platform/"
     status=1
 fi

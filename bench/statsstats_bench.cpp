@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baseline_reader.hpp"
+#include "driver/parallel_rows.hpp"
 #include "driver/steps.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "log_fixture.hpp"
@@ -86,8 +87,9 @@ void BM_ParseStatsLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseStatsLine)->Unit(benchmark::kMillisecond);
 
-// Index and table of a log already in memory; the table goes to a counting sink, as its
-// writing is the same work whatever the disk. Arguments: lines, scan rates (x 16 rows each).
+// Index and table of a log already in memory, on one thread; the table goes to a counting sink,
+// as its writing is the same work whatever the disk. Arguments: lines, scan rates (x 16 rows
+// each).
 void BM_SummaryStep(benchmark::State& state) {
     const auto rates = static_cast<int>(state.range(1));
     const std::string path = generatedLog(state.range(0) / 16, rates);
@@ -95,11 +97,12 @@ void BM_SummaryStep(benchmark::State& state) {
     std::size_t tableBytes = 0;
     for (auto _ : state) {
         const ScanRateIndex index = buildScanRateIndex(records);
-        tableBytes = 0;
-        const SummaryCounts counts = buildSummaryTable(
-            path, records, index, [&](std::string_view piece) { tableBytes += piece.size(); });
-        if (counts.rows != static_cast<std::size_t>(16 * rates))
+        const SummaryRows rows(path, records, index);
+        tableBytes = summaryHeader().size();
+        writeRowsInParallel(rows, 1, [&](std::string_view piece) { tableBytes += piece.size(); });
+        if (rows.size() != static_cast<std::size_t>(16 * rates)) {
             state.SkipWithError("unexpected table");
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
     state.counters["table_bytes"] = static_cast<double>(tableBytes);

@@ -23,9 +23,6 @@ namespace {
 // towards the largest table allowed, and under the sanitizers each row costs some ten
 // microseconds.
 constexpr std::int64_t kMaxRows = 64;
-// Small pieces, so that even a table of a few rows reaches its sink in several, as a large
-// table reaches its file.
-constexpr std::size_t kPieceBytes = 4096;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -79,22 +76,25 @@ void summariseBytes(const std::uint8_t* data, std::size_t size) {
     // A refusal comes before any row is made, so it is tried however many rows are asked for.
     if (rows > kMaxRows && !refused) return;
 
-    std::size_t newlines = 0;
     try {
-        const SummaryCounts counts = buildSummaryTable(
-            "fuzz,log.csv", records, index,
-            [&](std::string_view piece) {
-                check(!refused, "a refused table reaches no sink");
-                // Found by memchr: std::count would trace a comparison for every byte.
-                for (std::size_t at = piece.find('\n'); at != std::string_view::npos;
-                     at = piece.find('\n', at + 1)) {
-                    ++newlines;
-                }
-            },
-            kPieceBytes);
-        check(counts.rows == static_cast<std::size_t>(rows), "one row per rate and channel");
+        const SummaryRows summary("fuzz,log.csv", records, index);
+        check(!refused, "a refused table has no rows");
+        check(summary.size() == static_cast<std::size_t>(rows), "one row per rate and channel");
+        // In ranges of a few rows, as the threads of the tool take them.
+        RowWriter writer;
+        std::string table;
+        const std::size_t step = 1 + size % 5;
+        for (std::size_t row = 0; row < summary.size(); row += step) {
+            writer.append(summary, row, std::min(row + step, summary.size()), table);
+        }
         // Texts can hold a carriage return but never a line feed, so lines are rows exactly.
-        check(newlines == counts.rows + 1, "one line per row after the header");
+        std::size_t newlines = 0;
+        // Found by memchr: std::count would trace a comparison for every byte.
+        for (std::size_t at = table.find('\n'); at != std::string::npos;
+             at = table.find('\n', at + 1)) {
+            ++newlines;
+        }
+        check(newlines == summary.size(), "one line per row");
     } catch (const std::runtime_error&) {
         check(refused, "only a corrupt channel count is refused");
     }

@@ -73,11 +73,14 @@ class Run {
         return true;
     }
 
-    // Writes the table; returns why it could not, or "". Records in no row are reported first,
-    // whatever becomes of the table. A signal that interrupted it ends the run here, by that
-    // signal.
-    std::string writeTable(const StatsRecordList& records) {
-        TableWritten written;
+    // What became of the table: why there is none, or the signal that interrupted it.
+    struct TableOutcome {
+        std::string failure;
+        int interruptedBy = 0;
+    };
+
+    // Writes the table. Records in no row are reported first, whatever becomes of the table.
+    TableOutcome writeTable(const StatsRecordList& records) {
         try {
             const ScanRateIndex index = indexScanRates(path_, records);
             if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
@@ -86,16 +89,16 @@ class Run {
                                      "' are in no row of the table: their channel number is "
                                      "negative or not below the channel count of their scan rate");
             }
-            written = writeSummaryTable(path_, records, index, kSummaryTableName);
+            return {"", writeSummaryTable(path_, records, index, kSummaryTableName)};
         } catch (const std::exception& e) {
-            return e.what();
+            return {e.what()};
         }
-        if (written.interruptedBy != 0) {
-            state_.endBy(written.interruptedBy);
-            return "interrupted by signal " + std::to_string(written.interruptedBy) +
-                   " while writing the summary table";  // should the signal not end the process
-        }
-        return "";
+    }
+
+    // Ends the run by the signal that interrupted the table, as it would have ended uncaught.
+    int endBy(int signal) {
+        state_.endBy(signal);
+        return 128 + signal;  // should the signal not end the process
     }
 
     // The report ends with its times whatever became of the table.
@@ -139,16 +142,17 @@ int run(const std::string& path, platform::ConsoleStream& out, platform::Console
         platform::RunState& state) {
     Run run(path, out, err, state);
     run.reportStart();
-    std::string tableFailure;
+    Run::TableOutcome table;
     {
         // The records, released before the batch file starts.
         std::optional<StatsRecordList> records = run.read();
         if (!records || !run.reportRecords(*records)) return 1;
-        tableFailure = run.writeTable(*records);
+        table = run.writeTable(*records);
     }
+    if (table.interruptedBy != 0) return run.endBy(table.interruptedBy);
     run.reportEnd();
     // Without the table or the report the post-analysis has nothing to go on.
-    if (!tableFailure.empty()) return run.fail(tableFailure);
+    if (!table.failure.empty()) return run.fail(table.failure);
     if (!run.reportFailure().empty()) {
         return run.fail("cannot write the console report to standard output: " +
                         run.reportFailure());

@@ -75,18 +75,14 @@ ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& 
     }
 }
 
-TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                               const ScanRateIndex& index, const std::string& tableFile) {
+int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
+                      const ScanRateIndex& index, const std::string& tableFile) {
     checkTableSize(logPath, records.size(), index);
-    TableWritten written;
-    written.interruptedBy =
-        platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-            const SummaryRows rows(logPath, records, index);
-            sink(summaryHeader());
-            writeRowsInParallel(rows, threadsToUse(), sink);
-            written.counts = rows.counts();
-        });
-    return written;
+    return platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
+        const SummaryRows rows(logPath, records, index);
+        sink(summaryHeader());
+        writeRowsInParallel(rows, threadsToUse(), sink);
+    });
 }
 
 }  // namespace statsstats

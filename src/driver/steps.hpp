@@ -26,15 +26,10 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warning
 // more records than the index can number.
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records);
 
-struct TableWritten {
-    SummaryCounts counts;
-    int interruptedBy = 0;  // the signal that interrupted the writing, or 0
-};
-
 // Checks the table's size before the disk is touched, then writes the table to `tableFile`,
 // complete or not at all, the old table kept on any failure (see replaceTableFile). Throws
-// std::runtime_error saying what failed.
-TableWritten writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                               const ScanRateIndex& index, const std::string& tableFile);
+// std::runtime_error saying what failed. Returns the signal that interrupted the writing, or 0.
+int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
+                      const ScanRateIndex& index, const std::string& tableFile);
 
 }  // namespace statsstats

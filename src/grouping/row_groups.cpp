@@ -26,7 +26,6 @@ RowGroups::RowGroups(const StatsRecordList& records, const ScanRateIndex& index)
             ++starts_[rowOf[i] + 1];
         } else {
             rowOf[i] = kNoRow;
-            ++inNoRow_;
         }
     }
     for (std::size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];

@@ -31,18 +31,16 @@ class RowGroups {
     std::span<const std::uint32_t> ofRow(std::size_t row) const {
         return std::span(records_).subspan(starts_[row], starts_[row + 1] - starts_[row]);
     }
-    // Records whose channel is negative or not below their rate's channel count.
-    std::size_t recordsInNoRow() const { return inNoRow_; }
 
   private:
     std::vector<std::size_t> firstRowOfRate_;  // one more than the rates: the end
     std::vector<std::size_t> starts_;          // one more than the rows
     std::vector<std::uint32_t> records_;
-    std::size_t inNoRow_ = 0;
 };
 
-// RowGroups::recordsInNoRow() without grouping: one pass, known before the table's size is
-// checked, so that a run can say it whatever becomes of the table.
+// The records in no row: their channel is negative or not below their rate's channel count.
+// Known before the table's size is checked, so that a run can say it whatever becomes of the
+// table.
 std::size_t countRecordsInNoRow(const StatsRecordList& records, const ScanRateIndex& index);
 
 }  // namespace statsstats

@@ -49,7 +49,7 @@ void StatsLogReader::commit(std::size_t count) {
     for (std::size_t i = 0; header_ && i < count && leadingBytes_ < leading_.size(); ++i) {
         leading_[leadingBytes_++] = static_cast<unsigned char>(data[filled_ + i]);
     }
-    if (lineNumber_ == 1 && !headerHoldsNul_) {
+    if (header_ && lineNumber_ == 1 && !headerHoldsNul_) {
         const char* const arrived = data + filled_;
         const void* const headerEnd = std::memchr(arrived, '\n', count);
         const std::size_t headerBytes =

@@ -156,23 +156,4 @@ void RowWriter::append(const SummaryRows& rows, std::size_t first, std::size_t l
     }
 }
 
-SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                                const ScanRateIndex& index, const TableSink& sink,
-                                std::size_t pieceBytes) {
-    const SummaryRows rows(logPath, records, index);
-    RowWriter writer;
-    std::string out = summaryHeader();
-    // Room for the row that takes a piece past pieceBytes, so that the text seldom moves.
-    out.reserve(2 * pieceBytes);
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        writer.append(rows, row, row + 1, out);
-        if (out.size() >= pieceBytes) {
-            sink(out);
-            out.clear();
-        }
-    }
-    sink(out);
-    return rows.counts();
-}
-
 }  // namespace statsstats

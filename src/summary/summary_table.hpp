@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +21,6 @@ inline constexpr const char* kSummaryTableName = "statsstatslog.csv";
 // empty rows; nor may a log's rows number more than this plus its records.
 inline constexpr std::int32_t kMaxChannelCount = 1'000'000;
 
-struct SummaryCounts {
-    std::size_t rows = 0;
-    // Records whose channel number is negative or not below their rate's channel count.
-    std::size_t recordsInNoRow = 0;
-};
-
-// Receives the table in pieces.
-using TableSink = std::function<void(std::string_view)>;
-
-// Few enough writes to cost nothing beside the formatting, small enough to need little memory.
-inline constexpr std::size_t kSummaryPieceBytes = std::size_t{1} << 20;
-
 // The header line, with its line feed.
 std::string summaryHeader();
 
@@ -47,7 +34,6 @@ class SummaryRows {
 
     std::size_t size() const { return groups_.rows(); }
     std::size_t recordsOf(std::size_t row) const { return groups_.ofRow(row).size(); }
-    SummaryCounts counts() const { return {size(), groups_.recordsInNoRow()}; }
 
   private:
     friend class RowWriter;
@@ -70,12 +56,6 @@ class RowWriter {
     std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
     std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
 };
-
-// Hands the header and rows to `sink` in pieces of whole rows, all but the last at least
-// `pieceBytes` long.
-SummaryCounts buildSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                                const ScanRateIndex& index, const TableSink& sink,
-                                std::size_t pieceBytes = kSummaryPieceBytes);
 
 // Throws std::runtime_error, naming the log, for a channel count above kMaxChannelCount or more
 // rows than kMaxChannelCount plus the records.

@@ -110,6 +110,10 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
                                                       std::string(500, ',') + "\n" +
                                                       std::string(40 * 3, 'x') + "\n" + full},
         {"a last line without a line feed", headerLine() + full + full.substr(0, full.size() - 1)},
+        // Only the log's own header is refused for a NUL: a part may start anywhere.
+        {"NUL bytes in data lines", headerLine() +
+                                        dataLine({{"filename", std::string("a\0b", 3)}}) +
+                                        dataLine({{"filename", std::string("\0c", 2)}}) + full},
     };
     for (const auto& c : cases) {
         for (const std::size_t parts : {2, 3, 16}) {

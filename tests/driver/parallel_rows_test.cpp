@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/log_builder.hpp"
+#include "support/summary_text.hpp"
 
 namespace statsstats {
 namespace {
@@ -29,22 +30,26 @@ StatsRecordList manyRows(std::mt19937_64& random, int rates, int lines) {
     return records;
 }
 
-// Built on any number of threads, in any number of rounds, the table is the one built row by row.
+// Built on any number of threads, in any number of rounds, the table is the one built row by row,
+// handed over in pieces of whole rows (so that the file may take each as it comes).
 TEST(ParallelRows, MakeTheTableOfOneWriter) {
     std::mt19937_64 random(22);
     for (const auto& [rates, lines] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{3, 40},
                                        std::pair{90, 700}, std::pair{900, 3000}}) {
         const StatsRecordList records = manyRows(random, rates, lines);
         const ScanRateIndex index = buildScanRateIndex(records);
-        std::string expected;
-        buildSummaryTable("log.csv", records, index,
-                          [&](std::string_view piece) { expected += piece; });
+        const std::string expected = testing::summaryText("log.csv", records, index);
         const SummaryRows rows("log.csv", records, index);
         for (const std::size_t threads : {1, 2, 3, 5, 8}) {
             std::string table = summaryHeader();
-            writeRowsInParallel(rows, threads, [&](std::string_view piece) { table += piece; });
+            bool wholeRows = true;
+            writeRowsInParallel(rows, threads, [&](std::string_view piece) {
+                wholeRows = wholeRows && (piece.empty() || piece.back() == '\n');
+                table += piece;
+            });
             EXPECT_EQ(table, expected)
                 << rates << " rates, " << lines << " lines, " << threads << " threads";
+            EXPECT_TRUE(wholeRows) << rates << " rates, " << threads << " threads";
         }
     }
 }

@@ -101,7 +101,6 @@ TEST(RowGroups, GroupsEachRowInLogOrderAndCountsTheRest) {
     EXPECT_EQ(list(groups.ofRow(2)), (std::vector<std::uint32_t>{0, 5}));
     EXPECT_EQ(list(groups.ofRow(3)), (std::vector<std::uint32_t>{}));
     EXPECT_EQ(list(groups.ofRow(4)), (std::vector<std::uint32_t>{4, 7}));
-    EXPECT_EQ(groups.recordsInNoRow(), 3u);
     EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 3u);
 }
 

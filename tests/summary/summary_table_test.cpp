@@ -17,6 +17,7 @@
 #include "support/files.hpp"
 #include "support/log_builder.hpp"
 #include "support/reader_feed.hpp"
+#include "support/summary_text.hpp"
 
 namespace statsstats {
 namespace {
@@ -25,13 +26,8 @@ using testing::dataLine;
 using testing::readFile;
 using testing::recordsOf;
 
-std::string tableOf(std::string_view logPath, const StatsRecordList& records,
-                    SummaryCounts* counts = nullptr) {
-    std::string table;
-    const SummaryCounts c = buildSummaryTable(logPath, records, buildScanRateIndex(records),
-                                              [&](std::string_view piece) { table += piece; });
-    if (counts != nullptr) *counts = c;
-    return table;
+std::string tableOf(std::string_view logPath, const StatsRecordList& records) {
+    return testing::summaryText(logPath, records, buildScanRateIndex(records));
 }
 
 // A small log with two scan rates (one spelled two ways), a row without records, a row with
@@ -43,11 +39,10 @@ TEST(SummaryTable, MatchesTheFixtureByteForByte) {
     StatsRecordList records;
     StatsLogReader reader(records, nullptr);
     ASSERT_TRUE(testing::feedInBlocks(reader, readFile(dir + "summary_log.csv"), 4096));
-    SummaryCounts counts;
-    const std::string table = tableOf("logs/site 1,run.csv", records, &counts);
+    const std::string table = tableOf("logs/site 1,run.csv", records);
     EXPECT_EQ(table, readFile(dir + "summary_table.csv"));
-    EXPECT_EQ(counts.rows, 5u);
-    EXPECT_EQ(counts.recordsInNoRow, 1u);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 1u);
 }
 
 TEST(SummaryTable, HeaderHas145NamesAndEachRow145Values) {
@@ -155,23 +150,21 @@ TEST(SummaryTable, RefusesACorruptLogBeforeWritingAnything) {
     for (const auto& c : cases) {
         StatsRecordList records;
         for (const std::string& line : c.lines) testing::appendRecord(records, line);
-        bool wrote = false;
-        EXPECT_EQ(testing::errorOf([&] {
-                      buildSummaryTable("log.csv", records, buildScanRateIndex(records),
-                                        [&](std::string_view) { wrote = true; });
-                  }),
+        const ScanRateIndex index = buildScanRateIndex(records);
+        EXPECT_EQ(testing::errorOf([&] { checkTableSize("log.csv", records.size(), index); }),
                   c.error)
             << c.what;
-        EXPECT_FALSE(wrote) << c.what;
+        // Nor can the rows be made of it.
+        EXPECT_EQ(testing::errorOf([&] { SummaryRows("log.csv", records, index); }), c.error)
+            << c.what;
     }
 }
 
 TEST(SummaryTable, NegativeChannelCountGivesNoRows) {
-    SummaryCounts counts;
-    const std::string table =
-        tableOf("log.csv", recordsOf({dataLine({{"channelcount", "-3"}})}), &counts);
+    const StatsRecordList records = recordsOf({dataLine({{"channelcount", "-3"}})});
+    const std::string table = tableOf("log.csv", records);
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1);
-    EXPECT_EQ(counts.recordsInNoRow, 1u);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 1u);
 }
 
 // Random lines with few distinct values (so that extremes tie and lists are all equal), rates
@@ -214,37 +207,6 @@ TEST(SummaryTable, GroupedBuilderAgreesWithRescanningEveryRecord) {
         const std::string grouped = tableOf("run,1.csv", records);
         const std::string expected = testing::rescanSummaryRows("run,1.csv", records);
         ASSERT_EQ(grouped.substr(grouped.find('\n') + 1), expected) << "log " << log;
-    }
-}
-
-// However small the pieces, they are the same table: whole rows (so that a sink may write each
-// as it comes), none but the last short of the size asked for, nothing lost or repeated.
-TEST(SummaryTable, PiecesOfAnySizeMakeTheSameTable) {
-    std::mt19937_64 random(11);
-    for (int log = 0; log < 40; ++log) {
-        const StatsRecordList records = randomRecords(random);
-        const ScanRateIndex index = buildScanRateIndex(records);
-        const std::string whole = tableOf("run,1.csv", records);
-        for (const std::size_t pieceBytes : {std::size_t{0}, std::size_t{1}, std::size_t{900},
-                                             std::size_t{5'000}, std::size_t{1} << 30}) {
-            std::vector<std::string> pieces;
-            buildSummaryTable(
-                "run,1.csv", records, index,
-                [&](std::string_view piece) { pieces.emplace_back(piece); }, pieceBytes);
-            ASSERT_FALSE(pieces.empty()) << "log " << log << ", pieces of " << pieceBytes;
-            std::string joined;
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                const std::string& piece = pieces[i];
-                joined += piece;
-                if (i + 1 < pieces.size()) {
-                    EXPECT_GE(piece.size(), pieceBytes) << "log " << log << ", piece " << i;
-                }
-                EXPECT_TRUE(piece.empty() || piece.back() == '\n')
-                    << "log " << log << ", pieces of " << pieceBytes << ": piece " << i
-                    << " ends inside a row";
-            }
-            EXPECT_EQ(joined, whole) << "log " << log << ", pieces of " << pieceBytes;
-        }
     }
 }
 

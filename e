@@ -1,0 +1,1 @@
+statsstats: cannot open stats log 'g.csv': No such file or directory

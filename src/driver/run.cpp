@@ -118,7 +118,7 @@ class Run {
         std::string notStarted;
         {
             const platform::RunState::BatchFile batchFile(state_);
-            notStarted = platform::runPostAnalysis(kPostAnalysisCommand);
+            notStarted = platform::runPostAnalysis(kPostAnalysisCommand, batchFile);
         }
         if (notStarted.empty()) return 0;
         return fail(std::string("cannot run the post-analysis '") + kPostAnalysisCommand +

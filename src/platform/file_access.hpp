@@ -30,12 +30,15 @@ struct Target {
 struct HeldOpen : SystemFailure {
     using SystemFailure::SystemFailure;
 };
+inline bool heldOpen(const SystemFailure& failure) {
+    return dynamic_cast<const HeldOpen*>(&failure) != nullptr;
+}
 
 // Throws SystemFailure when the name cannot be looked up: a loop of symbolic links, a folder
 // that cannot be searched.
 Target examine(const std::string& name);
 
-// An open file, closed when it goes. A call that a signal interrupts fails (EINTR) rather than
+// An open file, closed when it goes. A write that a signal interrupts fails (EINTR) rather than
 // being restarted, so that the caller may look at the signal before waiting on.
 class File {
   public:

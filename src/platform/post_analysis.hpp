@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "platform/run_state.hpp"
+
 namespace statsstats::platform {
 
 // Runs `command` through the system's command interpreter (/bin/sh -c, or cmd.exe /c) with the
-// run's standard input, output and environment, and waits until it has finished; meanwhile an
-// interrupt from the terminal is the command's to answer, not the waiting run's. Returns an
-// empty text when the interpreter could be started, whatever the command then did, else the
-// reason it could not.
-std::string runPostAnalysis(const std::string& command);
+// run's standard input, output and environment, and waits until it has finished, in the phase
+// `batchFile` stands for. Returns an empty text when the interpreter could be started, whatever
+// the command then did, else the reason it could not: std::system cannot tell the two apart.
+std::string runPostAnalysis(const std::string& command, const RunState::BatchFile& batchFile);
 
 }  // namespace statsstats::platform

@@ -12,24 +12,12 @@ extern char** environ;
 
 namespace statsstats::platform {
 
-std::string runPostAnalysis(const std::string& command) {
-    // As std::system does: while the batch file runs, an interrupt from the terminal is its to
-    // handle, not the waiting run's. Unlike std::system, a shell that cannot be started (no
-    // process left to the user) is told apart from the batch file's own failure.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction previousInterrupt {};
-    struct sigaction previousQuit {};
-    sigaction(SIGINT, &ignore, &previousInterrupt);
-    sigaction(SIGQUIT, &ignore, &previousQuit);
-
+std::string runPostAnalysis(const std::string& command, const RunState::BatchFile& batchFile) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    if (previousInterrupt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
-    if (previousQuit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+    for (const int signal : batchFile.atDefaultInTheBatchFile()) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -47,8 +35,6 @@ std::string runPostAnalysis(const std::string& command) {
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGQUIT, &previousQuit, nullptr);
     return failure;
 }
 

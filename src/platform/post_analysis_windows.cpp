@@ -8,12 +8,6 @@
 namespace statsstats::platform {
 namespace {
 
-// While the batch file runs, Ctrl-C and Ctrl-Break are its to answer ("Terminate batch
-// job?"); the run waits for it, as a POSIX run does.
-BOOL WINAPI leaveToTheBatchFile(DWORD) {
-    return TRUE;
-}
-
 // A standard handle the batch file can inherit, or none.
 HANDLE inheritable(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
@@ -28,10 +22,9 @@ HANDLE inheritable(DWORD which) {
 
 }  // namespace
 
-std::string runPostAnalysis(const std::string& command) {
-    // cmd.exe /c, as std::system would run it, but started here so that a cmd.exe that cannot
-    // be started is told apart from a batch file that fails: std::system returns -1 for both.
-    // cmd.exe finds the batch file in the working directory, then on PATH.
+// cmd.exe /c, as std::system would run it; cmd.exe finds the batch file in the working
+// directory, then on PATH.
+std::string runPostAnalysis(const std::string& command, const RunState::BatchFile&) {
     std::wstring interpreter(MAX_PATH, L'\0');
     const DWORD length = GetEnvironmentVariableW(L"COMSPEC", interpreter.data(),
                                                  static_cast<DWORD>(interpreter.size()));
@@ -47,7 +40,6 @@ std::string runPostAnalysis(const std::string& command) {
     startup.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
     startup.hStdError = inheritable(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    SetConsoleCtrlHandler(leaveToTheBatchFile, TRUE);
     const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &process);
     const DWORD error = GetLastError();
@@ -56,7 +48,6 @@ std::string runPostAnalysis(const std::string& command) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    SetConsoleCtrlHandler(leaveToTheBatchFile, FALSE);
     for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
         if (handle != nullptr) CloseHandle(handle);
     }

@@ -9,19 +9,22 @@
 //   file or puts the old bytes back, and the run then ends by that signal (RunState::endBy).
 //   A closed pipe or a file size limit is a failed write, as above.
 // While the batch file runs (RunState::BatchFile):
-//   Ctrl-C is the batch file's to answer; the run waits for it (runPostAnalysis ignores SIGINT
-//   and SIGQUIT meanwhile, as std::system does).
+//   Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are the batch file's to answer; the waiting run ignores
+//   them, as std::system does, and the batch file gets them as the run was given them.
+//   SIGTERM and SIGHUP end the run, as they would any program; the batch file goes on.
 //   SIGPIPE and SIGXFSZ are as the run was given them, and the batch file inherits them.
 // Signals the run was started to ignore (nohup, a background job) stay ignored throughout.
 //
-// On Windows, Ctrl-C and Ctrl-Break are SIGINT and SIGBREAK; failed writes raise no signal. The
-// console's code page is never changed: the run writes characters to it (ConsoleStream), and
-// the batch file finds the console as the user left it.
+// On Windows, Ctrl-C and Ctrl-Break are SIGINT and SIGBREAK; failed writes raise no signal.
+// Closing the console window while the table is written gives the writer a few seconds to
+// clean up before Windows ends the process. The console's code page is never changed: the run
+// writes characters to it (ConsoleStream), and the batch file finds it as the user left it.
 #pragma once
 
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace statsstats::platform {
 
@@ -42,16 +45,22 @@ class RunState {
     RunState& operator=(const RunState&) = delete;
     ~RunState();
 
-    // While it lives, the process is as the run was given it, for the batch file to inherit.
+    // While it lives, the process is as the run was given it, for the batch file to inherit,
+    // but for the interrupts the waiting run leaves to the batch file.
     class BatchFile {
       public:
-        explicit BatchFile(RunState& state) : state_(state) { state_.putBack(); }
+        explicit BatchFile(RunState& state);
         BatchFile(const BatchFile&) = delete;
         BatchFile& operator=(const BatchFile&) = delete;
-        ~BatchFile() { state_.setUp(); }
+        ~BatchFile();
+
+        // The signals the batch file gets at their default handling, which the waiting run
+        // ignores (none on Windows).
+        const std::vector<int>& atDefaultInTheBatchFile() const { return atDefault_; }
 
       private:
         RunState& state_;
+        std::vector<int> atDefault_;
     };
 
     // Ends the process by `signal`, which interrupted the table, as it would have ended had the

@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -30,6 +31,28 @@ void RunState::putBack() {
     std::fflush(nullptr);
     std::signal(SIGPIPE, previousPipe_);
     std::signal(SIGXFSZ, previousFileSize_);
+}
+
+RunState::BatchFile::BatchFile(RunState& state) : state_(state) {
+    state_.putBack();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : {SIGINT, SIGQUIT}) {
+        struct sigaction previous {};
+        sigaction(signal, &ignore, &previous);
+        if (previous.sa_handler != SIG_IGN) atDefault_.push_back(signal);
+    }
+}
+
+// What the run was given was the default or ignoring: nothing else survives starting a program.
+RunState::BatchFile::~BatchFile() {
+    for (const int signal : {SIGINT, SIGQUIT}) {
+        const bool atDefault =
+            std::find(atDefault_.begin(), atDefault_.end(), signal) != atDefault_.end();
+        std::signal(signal, atDefault ? SIG_DFL : SIG_IGN);
+    }
+    state_.setUp();
 }
 
 void RunState::endBy(int signal) {

@@ -18,6 +18,24 @@ constexpr std::array<int, 3> kInterruptions = {SIGINT, SIGBREAK, SIGTERM};
 std::atomic<int> interruption{0};
 std::atomic<bool> guarding{false};
 
+// While the batch file runs, Ctrl-C and Ctrl-Break are its to answer ("Terminate batch
+// job?"); the run waits for it, as a POSIX run does.
+BOOL WINAPI leaveToTheBatchFile(DWORD) {
+    return TRUE;
+}
+
+// Closing the console window (or logging off) ends the process once its handlers return, after
+// a few seconds at most: while the guard stands, the writer gets that time to remove its
+// temporary file or put the old bytes back, and ends the process itself.
+BOOL WINAPI waitForTheWriter(DWORD event) {
+    if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) {
+        return FALSE;
+    }
+    interruption = SIGBREAK;
+    for (int waited = 0; guarding && waited < 4000; waited += 50) Sleep(50);
+    return TRUE;
+}
+
 extern "C" void noteInterruption(int signal) {
     interruption = signal;
     // The runtime puts the default handling back before it calls a handler: while the guard
@@ -36,6 +54,16 @@ void RunState::putBack() {
     std::fflush(nullptr);
 }
 
+RunState::BatchFile::BatchFile(RunState& state) : state_(state) {
+    state_.putBack();
+    SetConsoleCtrlHandler(leaveToTheBatchFile, TRUE);
+}
+
+RunState::BatchFile::~BatchFile() {
+    SetConsoleCtrlHandler(leaveToTheBatchFile, FALSE);
+    state_.setUp();
+}
+
 // A console program that Ctrl-C ends shows STATUS_CONTROL_C_EXIT to whoever started it.
 void RunState::endBy(int) {
     putBack();
@@ -45,6 +73,7 @@ void RunState::endBy(int) {
 InterruptionGuard::InterruptionGuard() {
     interruption = 0;
     guarding = true;
+    SetConsoleCtrlHandler(waitForTheWriter, TRUE);
     for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
         previous_[i] = std::signal(kInterruptions[i], noteInterruption);
         if (previous_[i] == SIG_IGN) std::signal(kInterruptions[i], SIG_IGN);
@@ -60,6 +89,7 @@ int InterruptionGuard::caughtSignal() {
 // the handler is slower than the restoring.
 void InterruptionGuard::restore() {
     guarding = false;
+    SetConsoleCtrlHandler(waitForTheWriter, FALSE);
     for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
         std::signal(kInterruptions[i], previous_[i]);
     }

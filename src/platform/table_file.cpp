@@ -6,10 +6,10 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "platform/file_access.hpp"
 #include "platform/run_state.hpp"
@@ -42,6 +42,11 @@ struct TemporaryFile {
     bool kept = false;
 };
 
+// The two ways of putting the table in place: a temporary file renamed onto it, or its own
+// bytes overwritten.
+struct InPlace {};
+using Way = std::variant<TemporaryFile, InPlace>;
+
 class TableFileWriter {
   public:
     TableFileWriter(const std::string& tableFile, const InterruptionGuard& guard)
@@ -51,7 +56,8 @@ class TableFileWriter {
         const Target target =
             attempt("cannot look it up", [&] { return file_access::examine(tableFile_); });
         where_ = target.path == tableFile_ ? "it" : "'" + target.path + "' (where it leads)";
-        if (std::optional<TemporaryFile> temporary = decideWay(target)) {
+        Way way = decideWay(target);
+        if (TemporaryFile* temporary = std::get_if<TemporaryFile>(&way)) {
             writeAndRename(*temporary, target, produce);
         } else {
             writeInPlace(target, produce);
@@ -65,12 +71,12 @@ class TableFileWriter {
     auto attempt(const std::string& what, Action action) const -> decltype(action()) {
         try {
             return action();
-        } catch (const file_access::HeldOpen&) {
-            guard_.throwIfInterrupted();
-            throw failure("another program has " + where_ +
-                          " open, so the old table is kept; close that program and run again");
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
+            if (file_access::heldOpen(e)) {
+                throw failure("another program has " + where_ +
+                              " open, so the old table is kept; close that program and run again");
+            }
             throw failure(what + ": " + e.what());
         }
     }
@@ -79,15 +85,14 @@ class TableFileWriter {
         return tableFailure(tableFile_, what);
     }
 
-    // The temporary file to write and rename onto the table, or none where the table is to be
-    // written in place; throws where it cannot be written at all.
-    std::optional<TemporaryFile> decideWay(const Target& target) const {
+    // Throws where the table cannot be written at all.
+    Way decideWay(const Target& target) const {
         const bool regular = target.kind == Target::Kind::regularFile;
-        if (target.kind == Target::Kind::other) return std::nullopt;
+        if (target.kind == Target::Kind::other) return InPlace{};
         if (regular && !target.notWritable.empty()) {
             throw failure("cannot open " + where_ + " for writing: " + target.notWritable);
         }
-        if (regular && target.renameRefused) return std::nullopt;
+        if (regular && target.renameRefused) return InPlace{};
         std::string temporaryPath;
         try {
             file_access::File temporary = createTemporaryBeside(target.path, temporaryPath);
@@ -98,7 +103,7 @@ class TableFileWriter {
             // read-only file system): as a plain open for writing would, but able to put its old
             // bytes back. A full disk is not such a case: writing in place there risks more
             // than it saves.
-            if (regular && file_access::folderRefusesNewFiles(e)) return std::nullopt;
+            if (regular && file_access::folderRefusesNewFiles(e)) return InPlace{};
             throw failure("cannot create its temporary file '" + temporaryPath + "': " + e.what());
         }
     }

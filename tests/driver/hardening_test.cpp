@@ -64,16 +64,6 @@ TEST_F(Hardening, LogsThatAreNotFiles) {
     }
 }
 
-TEST_F(Hardening, UnreadableLog) {
-    if (testing::runsAsRoot()) GTEST_SKIP() << "permissions do not stop root from reading";
-    writeFile("log.csv", headerLine() + lines(2, {}));
-    std::filesystem::permissions(dir_ / "log.csv", std::filesystem::perms::none);
-    const auto r = run({"log.csv"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "statsstats: cannot open stats log 'log.csv': Permission denied\n");
-    EXPECT_FALSE(hookRan());
-}
-
 // A working directory in which nothing can be created: the run fails cleanly.
 TEST_F(Hardening, NowhereToWriteTheTable) {
     writeFile("log.csv", headerLine() + lines(2, {{"channelcount", "1"}}));
@@ -104,6 +94,19 @@ bool builtWithAddressSanitizer() {
 #endif
 #endif
     return false;
+}
+
+TEST_F(Hardening, UnreadableLog) {
+    writeFile("log.csv", headerLine() + lines(2, {}));
+    std::filesystem::permissions(dir_ / "log.csv", std::filesystem::perms::none);
+    RunOptions options;
+    // Permissions do not stop root from reading.
+    options.wrapper = asOrdinaryUser(dir_);
+    if (builtWithAddressSanitizer()) options.setup = "ASAN_OPTIONS=detect_leaks=0";
+    const auto r = run({"log.csv"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "statsstats: cannot open stats log 'log.csv': Permission denied\n");
+    EXPECT_FALSE(hookRan());
 }
 
 // Whatever the system refuses the run (a reader that stopped, a file size limit, no process to

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/run_state.hpp"
 #include "platform/table_file_fixture.hpp"
 
 namespace statsstats {
@@ -78,16 +77,6 @@ TEST_F(TableFile, AnInterruptionRemovesTheTemporaryFile) {
         EXPECT_EQ(readFile(table()), "old table\n") << c.what;
         EXPECT_EQ(filesLeft(), kOnlyTheTable) << c.what;
     }
-}
-
-// A signal noted after the writer's last look is not lost when the old handling is put back:
-// finishing reports it. (That none can slip in while the handling changes, the signals being
-// held back meanwhile, no test in one process can show.)
-TEST(InterruptionGuard, ReportsASignalThatCameJustBeforeTheEnd) {
-    platform::InterruptionGuard guard;
-    guard.throwIfInterrupted();
-    std::raise(SIGTERM);
-    EXPECT_EQ(guard.finish(), SIGTERM);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 bool asksForHelp(const std::string& argument) {
-    return argument == "--help" || argument == "-h" || argument == "/?";
+    // "-?" too, which would otherwise be taken for a wildcard.
+    return argument == "--help" || argument == "-h" || argument == "/?" || argument == "-?";
 }
 
 std::string_view helpText() {

@@ -150,9 +150,9 @@ TEST_F(Driver, WarnsAboutShortLinesAndGoesOn) {
     }
 }
 
-// --help and -h (and /? on Windows) print the usage text, --version the tool's version, both on
-// standard output, exit 0 and touch nothing. Only as the first argument: a log of such a name
-// is reached through its folder, and an option after the log is ignored like any argument.
+// --help and -h (and /? and -? on Windows) print the usage text, --version the tool's version, both
+// on standard output, exit 0 and touch nothing. Only as the first argument: a log of such a name is
+// reached through its folder, and an option after the log is ignored like any argument.
 TEST_F(Driver, AnswersHelpAndVersion) {
     const std::string usage =
         kIsWindows ? "usage: statsstats.exe STATSLOG\n" : "usage: statsstats STATSLOG\n";
@@ -164,6 +164,7 @@ TEST_F(Driver, AnswersHelpAndVersion) {
         {{"--help"}, usage},
         {{"-h", "log.csv"}, usage},
         {{kIsWindows ? "/?" : "--help"}, usage},
+        {{kIsWindows ? "-?" : "--help"}, usage},
         {{"--version"}, version},
     };
     writeFile("statsstatslog.csv", "old table\n");

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,10 +26,10 @@ struct Part {
     std::exception_ptr failure;
 };
 
-// Where the line after the one that holds byte `from` starts, or `size`.
-std::uint64_t nextLineStart(const platform::LogFile& log, std::uint64_t from, std::uint64_t size) {
+// Where the line after the one that holds byte `from` starts, or the end of the log.
+std::uint64_t nextLineStart(const PlacedBytes& log, std::uint64_t from) {
     std::vector<char> window(std::size_t{1} << 16);
-    while (from < size) {
+    while (from < log.size) {
         const std::size_t got = log.readAt(from, window);
         if (got == 0) break;
         if (const void* lineFeed = std::memchr(window.data(), '\n', got)) {
@@ -40,10 +39,10 @@ std::uint64_t nextLineStart(const platform::LogFile& log, std::uint64_t from, st
         }
         from += got;
     }
-    return size;
+    return log.size;
 }
 
-void readPart(const platform::LogFile& log, Part& part) {
+void readPart(const PlacedBytes& log, Part& part) {
     try {
         StatsLogReader reader(
             part.records,
@@ -58,6 +57,9 @@ void readPart(const platform::LogFile& log, Part& part) {
                 part.last ? into.size() : std::min<std::uint64_t>(into.size(), part.end - at);
             if (wanted == 0) return 0;
             const std::size_t got = log.readAt(at, into.first(static_cast<std::size_t>(wanted)));
+            // A part that ends short of where the next begins: the log shrank meanwhile, and
+            // the parts no longer join into one log.
+            if (got == 0 && !part.last) throw UnreadableLog("it shrank while it was read");
             at += got;
             return got;
         });
@@ -69,19 +71,18 @@ void readPart(const platform::LogFile& log, Part& part) {
 
 }  // namespace
 
-std::optional<StatsRecordList> readInParts(const platform::LogFile& log, std::size_t parts,
+std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t parts,
                                            ShortLineWarnings& warnings,
                                            std::uint64_t minPartBytes) {
-    const std::optional<std::uint64_t> size = log.regularFileSize();
-    if (!size) return std::nullopt;
+    const std::uint64_t size = log.size;
     parts = static_cast<std::size_t>(
-        std::min<std::uint64_t>(parts, *size / std::max<std::uint64_t>(minPartBytes, 1)));
+        std::min<std::uint64_t>(parts, size / std::max<std::uint64_t>(minPartBytes, 1)));
     if (parts < 2) return std::nullopt;
 
     std::vector<Part> cut(parts);
     try {
         for (std::size_t k = 1; k < parts; ++k) {
-            cut[k].begin = std::max(cut[k - 1].begin, nextLineStart(log, *size * k / parts, *size));
+            cut[k].begin = nextLineStart(log, std::max(size * k / parts, cut[k - 1].begin));
             cut[k - 1].end = cut[k].begin;
         }
     } catch (const std::exception&) {
@@ -89,16 +90,17 @@ std::optional<StatsRecordList> readInParts(const platform::LogFile& log, std::si
     }
     cut.front().first = true;
     cut.back().last = true;
-    cut.back().end = *size;
+    cut.back().end = size;
 
     std::vector<std::thread> threads;
     std::size_t started = 1;
     try {
+        threads.reserve(parts - 1);
         for (; started < parts; ++started) {
             threads.emplace_back(readPart, std::cref(log), std::ref(cut[started]));
         }
-    } catch (const std::system_error&) {
-        // No thread to spare: the rest are read here.
+    } catch (const std::exception&) {
+        // No thread to spare (or no memory to start one): the rest are read here.
     }
     readPart(log, cut[0]);
     for (std::size_t k = started; k < parts; ++k) readPart(log, cut[k]);

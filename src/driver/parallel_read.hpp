@@ -3,10 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 
 #include "driver/console.hpp"
-#include "platform/log_file.hpp"
 #include "statslog/stats_record_list.hpp"
 
 namespace statsstats {
@@ -14,13 +15,21 @@ namespace statsstats {
 // Below this a part costs more to start than it saves.
 inline constexpr std::uint64_t kMinPartBytes = std::uint64_t{4} << 20;
 
+// A log that can be read from any place: a regular file.
+struct PlacedBytes {
+    std::uint64_t size;
+    // Fills the start of `into` from `offset` on; 0 at the end. Called by several threads at once.
+    std::function<std::size_t(std::uint64_t offset, std::span<char> into)> readAt;
+};
+
 // Reads `log` in `parts` parts at once: the file is cut at line feeds, each part read with
 // positioned reads into a reader and records of its own, and the records joined in log order.
 // The short lines go to `warnings` once all parts are read, in log order, with their line
-// numbers in the log. Returns none, having reported nothing, where the log is no regular file or
-// too small to be worth cutting, or where a part failed: one reader then reads it again and
-// reports as it always has. Fewer parts are made where each would be under `minPartBytes`.
-std::optional<StatsRecordList> readInParts(const platform::LogFile& log, std::size_t parts,
+// numbers in the log. Returns none, having reported nothing, where the log is too small to be
+// worth cutting, or where a part failed (or the log shrank meanwhile): one reader then reads it
+// again and reports as it always has. Fewer parts are made where each would be under
+// `minPartBytes`.
+std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t parts,
                                            ShortLineWarnings& warnings,
                                            std::uint64_t minPartBytes = kMinPartBytes);
 

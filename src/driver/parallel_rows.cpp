@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -60,15 +59,22 @@ void writeRowsInParallel(const SummaryRows& rows, std::size_t threads,
         std::vector<std::thread> helpers;
         std::size_t started = 1;
         try {
+            helpers.reserve(batches - 1);
             for (; started < batches; ++started) helpers.emplace_back(build, started);
-        } catch (const std::system_error&) {
-            // No thread to spare: the rest are built here.
+        } catch (const std::exception&) {
+            // No thread to spare (or no memory to start one): the rest are built here.
         }
         build(0);
         for (std::size_t b = started; b < batches; ++b) build(b);
         for (std::thread& helper : helpers) helper.join();
         for (std::size_t b = 0; b < batches; ++b) {
-            if (round[b].failure) std::rethrow_exception(round[b].failure);
+            if (round[b].failure) {
+                // Built again here, with the memory the other threads have given back, before
+                // the table is given up.
+                round[b].failure = nullptr;
+                build(b);
+                if (round[b].failure) std::rethrow_exception(round[b].failure);
+            }
             sink(round[b].text);
         }
     }

@@ -25,6 +25,11 @@ std::int64_t wallClockSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// What a failure says to the user: std::bad_alloc's own words say nothing.
+std::string describe(const std::exception& e, const std::string& path) {
+    return isOutOfMemory(e) ? "out of memory while summarising '" + path + "'" : e.what();
+}
+
 // The steps of one run, each reporting what it did on the console.
 class Run {
   public:
@@ -50,7 +55,7 @@ class Run {
         } catch (const std::exception& e) {
             report_.endLine();
             warnings.finish();
-            printError(err_, e.what());
+            printError(err_, describe(e, path_));
             return std::nullopt;
         }
     }
@@ -91,7 +96,7 @@ class Run {
             }
             return {"", writeSummaryTable(path_, records, index, kSummaryTableName)};
         } catch (const std::exception& e) {
-            return {e.what()};
+            return {describe(e, path_)};
         }
     }
 
@@ -186,8 +191,7 @@ int runStatsstats(int argc, char** argv) {
     try {
         return run(args[1], out, err, state);
     } catch (const std::exception& e) {
-        printError(err, isOutOfMemory(e) ? "out of memory while summarising '" + args[1] + "'"
-                                         : std::string(e.what()));
+        printError(err, describe(e, args[1]));
     }
     return 1;
 }

@@ -45,12 +45,19 @@ std::size_t threadsToUse() {
 StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
     platform::LogFile log = openLog(path);
     try {
-        if (std::optional<StatsRecordList> records = readInParts(log, threadsToUse(), warnings)) {
-            return std::move(*records);
+        const std::optional<std::uint64_t> size = log.regularFileSize();
+        if (size) {
+            const PlacedBytes placed{*size, [&log](std::uint64_t offset, std::span<char> into) {
+                                         return log.readAt(offset, into);
+                                     }};
+            if (std::optional<StatsRecordList> records =
+                    readInParts(placed, threadsToUse(), warnings)) {
+                return std::move(*records);
+            }
         }
         StatsRecordList records(platform::backWithHugePages);
         StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
-        if (log.regularFileSize()) {
+        if (size) {
             // From the start, whatever reading it in parts left of the place read() reads from.
             std::uint64_t at = 0;
             readAll(reader, [&](std::span<char> into) {

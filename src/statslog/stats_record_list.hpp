@@ -1,6 +1,7 @@
 // The records of a whole stats log, in log order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -93,10 +94,11 @@ class StatsRecordList {
     };
 
     Segment segmentOf(std::size_t i) const {
-        for (auto s = joined_.rbegin(); s != joined_.rend(); ++s) {
-            if (s->first <= i) return *s;
-        }
-        return {0, 0};
+        if (joined_.empty() || i < joined_.front().first) return {0, 0};
+        // The last segment that starts at or before i.
+        return *(std::upper_bound(joined_.begin(), joined_.end(), i,
+                                  [](std::size_t j, const Segment& s) { return j < s.first; }) -
+                 1);
     }
 
     // The division is by a constant: the compiler makes it a multiplication.

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/console.hpp"
-#include "platform/log_file.hpp"
 #include "support/log_builder.hpp"
 #include "support/naive_reader.hpp"
 #include "support/temp_run.hpp"
@@ -60,16 +63,42 @@ std::string mixedLog(std::mt19937& random, std::size_t lines, bool lastLineFeed)
     return log;
 }
 
-class ParallelRead : public testing::TempDir {
+// A log in memory, read from any place as a file is; it shrinks to `shrinkTo` bytes once a read
+// reaches `shrinkAt`, as a log that is rotated while it is read.
+class LogInMemory {
+  public:
+    explicit LogInMemory(std::string bytes, std::uint64_t shrinkAt = UINT64_MAX,
+                         std::size_t shrinkTo = 0)
+        : bytes_(std::move(bytes)), shrinkAt_(shrinkAt), shrinkTo_(shrinkTo) {}
+
+    PlacedBytes placed() {
+        return {bytes_.size(), [this](std::uint64_t offset, std::span<char> into) {
+                    if (offset >= shrinkAt_) shrunk_ = true;
+                    const std::size_t size = shrunk_ ? shrinkTo_ : bytes_.size();
+                    if (offset >= size) return std::size_t{0};
+                    const std::size_t count =
+                        std::min<std::size_t>(into.size(), size - static_cast<std::size_t>(offset));
+                    std::memcpy(into.data(), bytes_.data() + offset, count);
+                    return count;
+                }};
+    }
+
+  private:
+    std::string bytes_;
+    std::uint64_t shrinkAt_;
+    std::size_t shrinkTo_;
+    std::atomic<bool> shrunk_{false};
+};
+
+class ParallelRead : public ::testing::Test {
   protected:
     // Reads `bytes` in `parts` parts, however small, and checks the records against the naive
     // reading and the warnings against those of reading the lines one after another.
     void expectAsOneReader(const std::string& bytes, std::size_t parts, const std::string& what) {
-        writeFile("log.csv", bytes);
-        const platform::LogFile log = platform::openLogFile((dir_ / "log.csv").string());
+        LogInMemory log(bytes);
         CapturedWarnings inParts;
         const std::optional<StatsRecordList> records =
-            readInParts(log, parts, inParts.warnings(), 1);
+            readInParts(log.placed(), parts, inParts.warnings(), 1);
         ASSERT_TRUE(records.has_value()) << what;
 
         const testing::NaiveLog naive = testing::naiveReadLog(bytes);
@@ -122,13 +151,29 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
     }
 }
 
-// Where a part fails, nothing is reported and one reader reads the log again, as it always has.
+// Where a part fails, or the log shrinks under the parts so that they no longer join into one
+// log, nothing is reported: one reader reads the log again, as it always has.
 TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
-    writeFile("utf16.csv", "\xFF\xFE" + headerLine() + dataLine({}) + dataLine({}));
-    const platform::LogFile log = platform::openLogFile((dir_ / "utf16.csv").string());
-    CapturedWarnings warnings;
-    EXPECT_FALSE(readInParts(log, 2, warnings.warnings(), 1).has_value());
-    EXPECT_EQ(warnings.text(), "");
+    const std::string lines = dataLine({}) + "short\n" + dataLine({}) + dataLine({});
+    const struct {
+        const char* what;
+        std::string log;
+        std::uint64_t shrinkAt;
+        std::size_t shrinkTo;
+    } cases[] = {
+        {"UTF-16", "\xFF\xFE" + headerLine() + lines, UINT64_MAX, 0},
+        {"cut short once read past its middle", headerLine() + lines + lines, 0, 0},
+        {"cut to its header", headerLine() + lines + lines, 0, headerLine().size()},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t parts : {2, 3}) {
+            LogInMemory log(c.log, c.shrinkAt == 0 ? c.log.size() / 2 : c.shrinkAt, c.shrinkTo);
+            CapturedWarnings warnings;
+            EXPECT_FALSE(readInParts(log.placed(), parts, warnings.warnings(), 1).has_value())
+                << c.what << ", " << parts << " parts";
+            EXPECT_EQ(warnings.text(), "") << c.what;
+        }
+    }
 }
 
 // A log big enough to be read in parts gives the run the same warnings and table as the same

@@ -27,17 +27,20 @@ CHANNELS, RATES = 16, 2
 
 
 def run(command, cwd, env=None, stdout=subprocess.DEVNULL):
-    """Runs `command`; returns (wall seconds, peak resident MB, stdout text)."""
+    """Runs `command`; returns (wall seconds, stdout text)."""
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=stdout,
-                               stderr=subprocess.PIPE)
-    out = process.stdout.read() if process.stdout else b""
-    err = process.stderr.read()
-    _, status, usage = os.wait4(process.pid, 0)
+    done = subprocess.run(command, cwd=cwd, env=env, stdout=stdout, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"compare: {' '.join(command)} failed: {err.decode(errors='replace')}")
-    return wall, usage.ru_maxrss / 1024.0, out.decode(errors="replace")
+    if done.returncode != 0:
+        sys.exit(f"compare: {' '.join(command)} failed: {done.stderr.decode(errors='replace')}")
+    return wall, (done.stdout or b"").decode(errors="replace")
+
+
+def peak_mb(command, cwd, env):
+    """The program's own peak memory, by GNU time: a child of Python would count Python's."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=cwd, env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(done.stderr.split()[-1]) / 1024.0
 
 
 def generate(build, lines):
@@ -67,7 +70,7 @@ def data_rows(path):
 class Tool:
     def __init__(self, name, command, check):
         self.name, self.command, self.check = name, command, check
-        self.walls, self.peaks = [], []
+        self.walls, self.peak = [], 0.0
 
 
 def main():
@@ -137,13 +140,13 @@ def main():
                     check_rows("mlr_summary.csv")))
 
             for tool in tools:  # once to warm the page cache and check the outputs
-                tool.check(run(tool.command, work, env, subprocess.PIPE)[2])
+                tool.check(run(tool.command, work, env, subprocess.PIPE)[1])
+                tool.peak = peak_mb(tool.command, work, env)
             for _ in range(args.rounds):
                 for tool in tools:
-                    wall, peak, out = run(tool.command, work, env, subprocess.PIPE)
+                    wall, out = run(tool.command, work, env, subprocess.PIPE)
                     tool.check(out)
                     tool.walls.append(wall)
-                    tool.peaks.append(peak)
 
             reference = statistics.median(tools[0].walls)
             print(f"\n{lines} lines, {size_mb:.0f} MB, median of {args.rounds} rounds:")
@@ -151,7 +154,7 @@ def main():
                   f"{'x log':>6} {'time / statsstats':>18}")
             for tool in tools:
                 wall = statistics.median(tool.walls)
-                peak = max(tool.peaks)
+                peak = tool.peak
                 print(f"{tool.name:26} {wall:8.3f}s {size_mb / wall:7.0f} {lines / wall:11,.0f} "
                       f"{peak:8.0f} {peak / size_mb:6.2f} {wall / reference:18.2f}")
     finally:

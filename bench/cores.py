@@ -8,7 +8,8 @@ DIR-2cores hold statsstats built with STATSSTATS_MAX_THREADS=1 and 2 (`make core
 them). The floor reads the log with read() in 1 MiB blocks and counts its commas and line feeds
 with SSE2. Each round runs every program once, in an order shuffled anew, so that a busy moment
 of the machine falls on all of them alike; the medians and their ratios to the floor's are
-printed, with the peak memory. Every statsstats run must write the same table.
+printed, with each program's peak memory (from one more run under GNU time). Every statsstats
+run must write the same table.
 """
 import argparse
 import hashlib
@@ -25,13 +26,17 @@ CHANNELS, RATES = 16, 2
 
 def run(command, cwd):
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) not in (0,):
+    if subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
         sys.exit(f"cores: {' '.join(command)} failed")
-    return wall, usage.ru_maxrss / 1024.0
+    return time.perf_counter() - start
+
+
+def peak_mb(command, cwd):
+    """The program's own peak memory, by GNU time: a child of Python would count Python's."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=cwd,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(done.stderr.split()[-1]) / 1024.0
 
 
 def main():
@@ -56,7 +61,6 @@ def main():
         if os.path.exists(binary):
             programs.append((label, [binary, log]))
     walls = {label: [] for label, _ in programs}
-    peaks = {label: 0.0 for label, _ in programs}
     tables = set()
     with tempfile.TemporaryDirectory() as work:
         for _ in range(2):  # the page cache warmed
@@ -66,12 +70,11 @@ def main():
             order = list(programs)
             random.shuffle(order)
             for label, command in order:
-                wall, peak = run(command, work)
-                walls[label].append(wall)
-                peaks[label] = max(peaks[label], peak)
+                walls[label].append(run(command, work))
                 if "statsstats" in label:
                     with open(os.path.join(work, "statsstatslog.csv"), "rb") as table:
                         tables.add(hashlib.sha256(table.read()).hexdigest())
+        peaks = {label: peak_mb(command, work) for label, command in programs}
     if len(tables) != 1:
         sys.exit("cores: the runs wrote different tables")
     size = os.path.getsize(log)

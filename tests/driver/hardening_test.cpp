@@ -85,6 +85,14 @@ std::string asOrdinaryUser(const std::filesystem::path& dir) {
     return "setpriv --reuid=65534 --regid=65534 --clear-groups";
 }
 
+// Whether `text` is `pattern`, where a '*' in the pattern stands for any text.
+bool matches(const std::string& text, const std::string& pattern) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string::npos) return text == pattern;
+    return text.size() >= pattern.size() - 1 && text.starts_with(pattern.substr(0, star)) &&
+           text.ends_with(pattern.substr(star + 1));
+}
+
 bool builtWithAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
@@ -200,14 +208,7 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
         std::filesystem::remove(dir_ / "hook-ran");
         const auto r = run({"log.csv"}, c.options);
         EXPECT_EQ(r.status, 1) << c.what;
-        const std::size_t star = c.err.find('*');
-        if (star == std::string::npos) {
-            EXPECT_EQ(r.err, c.err) << c.what;
-        } else {
-            EXPECT_TRUE(r.err.starts_with(c.err.substr(0, star)) &&
-                        r.err.ends_with(c.err.substr(star + 1)))
-                << c.what << ": " << r.err;
-        }
+        EXPECT_TRUE(matches(r.err, c.err)) << c.what << ": " << r.err;
         if (!c.outPart.empty()) {
             EXPECT_NE(r.out.find(c.outPart), std::string::npos) << c.what;
         }
@@ -443,14 +444,7 @@ TEST_F(Hardening, TablesOnMountsAndFullDisks) {
         options.wrapper = "unshare -m sh -c " + testing::shellQuote(script);
         const auto r = run({log}, options);
         EXPECT_EQ(r.status, c.status) << c.what;
-        const std::size_t star = c.err.find('*');
-        if (star == std::string::npos) {
-            EXPECT_EQ(r.err, c.err) << c.what;
-        } else {
-            EXPECT_TRUE(r.err.starts_with(c.err.substr(0, star)) &&
-                        r.err.ends_with(c.err.substr(star + 1)))
-                << c.what << ": " << r.err;
-        }
+        EXPECT_TRUE(matches(r.err, c.err)) << c.what << ": " << r.err;
         const std::string table = readFile(tableAfter);
         if (c.status == 0) {
             EXPECT_TRUE(table.starts_with("intputfile,")) << c.what;

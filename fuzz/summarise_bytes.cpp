@@ -44,7 +44,9 @@ bool tableRefused(const ScanRateIndex& index, std::size_t recordCount, std::int6
 
 void summariseBytes(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    StatsRecordList records;
+    // One list for every input: its chunk is allocated once.
+    static StatsRecordList records;
+    records.clear();
     std::vector<std::string> shortLines;
     // The first byte chooses the block size, so that lines are split across blocks every way,
     // and a small buffer, so that long lines make it grow.

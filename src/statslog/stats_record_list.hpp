@@ -30,7 +30,7 @@ class StatsRecordList {
     StatsRecordList(const StatsRecordList&) = delete;
     StatsRecordList& operator=(const StatsRecordList&) = delete;
     ~StatsRecordList() {
-        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
+        clear();
         for (StatsRecord* chunk : chunks_) ::operator delete(chunk, kAlignment);
     }
 
@@ -63,6 +63,15 @@ class StatsRecordList {
         other.joined_.clear();
         other.size_ = 0;
         other.constructed_ = 0;
+    }
+
+    // Empties the list but keeps its chunks, for a caller that reads log after log (the fuzz
+    // target: a fresh chunk for each input costs it three quarters of its speed).
+    void clear() {
+        for (std::size_t i = 0; i < constructed_; ++i) std::destroy_at(slot(i));
+        joined_.clear();
+        size_ = 0;
+        constructed_ = 0;
     }
 
     StatsRecord& spare() {

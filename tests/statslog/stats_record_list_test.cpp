@@ -87,6 +87,11 @@ TEST(StatsRecordList, AppendsAnotherListWithoutMovingItsRecords) {
         for (std::size_t i = 0; i < next; ++i) ASSERT_EQ(&joined[i], places[i]) << "record " << i;
         append(joined, next);
         expectRecords(joined, next + 1);
+
+        // Emptied, the joined list is one list again, its chunks reused in order.
+        joined.clear();
+        for (std::size_t i = 0; i < next; ++i) append(joined, i);
+        expectRecords(joined, next);
     }
 }
 

@@ -24,4 +24,10 @@ class ConsoleStream {
     [[maybe_unused]] void* console_ = nullptr;  // the console's handle, where the stream is one
 };
 
+// Whether the process runs in a console that was made for it alone: on Windows, a double click
+// in Explorer or a file dropped onto the program, where the window closes as the process ends.
+// Started from a shell (cmd.exe, PowerShell, a batch file) or with no console, and always
+// elsewhere: false.
+bool consoleMadeForThisProcess();
+
 }  // namespace statsstats::platform

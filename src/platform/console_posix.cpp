@@ -18,4 +18,9 @@ std::string ConsoleStream::flush() {
     return std::strerror(errno);
 }
 
+// A terminal's window belongs to its shell, which outlives the process.
+bool consoleMadeForThisProcess() {
+    return false;
+}
+
 }  // namespace statsstats::platform

@@ -53,6 +53,13 @@ std::string ConsoleStream::write(std::string_view text) {
     return "";
 }
 
+bool consoleMadeForThisProcess() {
+    // The shell that started the process shares its console; a console of its own has only
+    // the process itself attached.
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
 std::string ConsoleStream::flush() {
     if (console_ != nullptr) return "";  // the console shows what it is given at once
     _doserrno = 0;

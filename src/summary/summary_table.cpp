@@ -65,18 +65,39 @@ void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& r
 
 }  // namespace
 
-void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
-                          std::span<const std::uint32_t> group, std::string& out) {
-    const StatsRecordList& records = rows.records_;
+void RowValues::gather(std::span<const std::uint32_t> group, const StatsRecordList& records) {
     gatherFields(group, records, quantities_, flags_,
                  std::make_index_sequence<kQuantityBlocks.size()>(),
                  std::make_index_sequence<kAlarmFlags.size()>());
-    appendTableText(out, rows.logPath_);
+}
+
+RowSummary RowValues::summarise() const {
+    RowSummary summary;
+    for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
+        const std::span<const float> values = quantities_[q];
+        QuantitySummary& quantity = summary.quantities[q];
+        const auto [stats, trend] = computeQuantityStats(values);
+        quantity.stats = stats;
+        quantity.trend = trend;
+        quantity.maxAt = latestWith(stats.maximum, values);
+        quantity.minAt = latestWith(stats.minimum, values);
+    }
+    RowFlags flags;
+    for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];
+    summary.flags = summariseFlags(flags, flags_[0].size());
+    return summary;
+}
+
+void appendSummaryRow(std::string& out, const SummaryRows& rows, std::size_t row,
+                      const RowSummary& summary) {
+    const StatsRecordList& records = rows.records();
+    const std::span<const std::uint32_t> group = rows.ofRow(row);
+    appendTableText(out, rows.logPath());
     out += ',';
     appendUnsigned(out, group.size());
     out += ',';
-    appendRealColumn(out, rows.index_.scanRates[rate]);
-    appendUnsigned(out, static_cast<std::uint64_t>(channel));
+    appendRealColumn(out, rows.index().scanRates[rows.rateOf(row)]);
+    appendUnsigned(out, static_cast<std::uint64_t>(rows.channelOf(row)));
     out += ',';
     // The name the channel had in its latest file; a row without records has none.
     appendTableText(out, group.empty() ? std::string_view() : records[group.back()].channelname());
@@ -84,26 +105,24 @@ void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_
     std::size_t q = 0;
     for (const TableBlock& block : kTableBlocks) {
         if (block.isFlags()) {
-            RowFlags flags;
-            for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];
-            writeFlagSummary(out, group, flags, records);
+            appendFlagSummary(out, summary.flags, group, records);
             continue;
         }
-        const std::span<const float> values = quantities_[q++];
-        const auto [stats, trend] = computeQuantityStats(values);
+        const QuantitySummary& quantity = summary.quantities[q++];
+        const DescriptiveStats& stats = quantity.stats;
         appendRealColumn(out, stats.mean);
         appendRealColumn(out, stats.maximum);
-        appendTableText(out, latestFileWith(stats.maximum, values, group, records));
+        appendTableText(out, fileAt(quantity.maxAt, group, records));
         out += ',';
         appendRealColumn(out, stats.minimum);
-        appendTableText(out, latestFileWith(stats.minimum, values, group, records));
+        appendTableText(out, fileAt(quantity.minAt, group, records));
         out += ',';
         appendRealColumn(out, stats.variance);
         appendRealColumn(out, stats.skew);
         appendRealColumn(out, stats.kurtosis);
-        appendRealColumn(out, trend.yIntercept);
-        appendRealColumn(out, trend.beta);
-        appendRealColumn(out, trend.correlation);
+        appendRealColumn(out, quantity.trend.yIntercept);
+        appendRealColumn(out, quantity.trend.beta);
+        appendRealColumn(out, quantity.trend.correlation);
     }
     out.back() = '\n';
 }
@@ -148,11 +167,9 @@ SummaryRows::SummaryRows(std::string_view logPath, const StatsRecordList& record
 
 void RowWriter::append(const SummaryRows& rows, std::size_t first, std::size_t last,
                        std::string& out) {
-    std::size_t rate = first < last ? rows.groups_.rateOf(first) : 0;
     for (std::size_t row = first; row < last; ++row) {
-        while (rows.groups_.firstRowOf(rate + 1) <= row) ++rate;
-        const auto channel = static_cast<std::int32_t>(row - rows.groups_.firstRowOf(rate));
-        appendRow(rows, rate, channel, rows.groups_.ofRow(row), out);
+        values_.gather(rows.ofRow(row), rows.records());
+        appendSummaryRow(out, rows, row, values_.summarise());
     }
 }
 

@@ -37,8 +37,9 @@ std::string summaryHeader() {
 namespace {
 
 // Either refusal of a corrupt log: `what` is the log and what is wrong with it.
-std::runtime_error corruptLog(const std::string& what) {
-    return std::runtime_error(what + "the log looks corrupt; no table written");
+std::runtime_error corruptLog(const std::string& what, std::string_view output) {
+    return std::runtime_error(what + "the log looks corrupt; no " + std::string(output) +
+                              " written");
 }
 
 void appendRealColumn(std::string& out, double value) {
@@ -127,15 +128,17 @@ void appendSummaryRow(std::string& out, const SummaryRows& rows, std::size_t row
     out.back() = '\n';
 }
 
-void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index) {
+void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index,
+                    std::string_view output) {
     const std::string log = "'" + std::string(logPath) + "'";
     std::uint64_t rows = 0;
     for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
         const std::int32_t count = index.channelCounts[k];
         if (count > kMaxChannelCount) {
             throw corruptLog(log + ": scan rate " + formatReal(index.scanRates[k]) +
-                             " has a channel count of " + std::to_string(count) + ", more than " +
-                             std::to_string(kMaxChannelCount) + ": ");
+                                 " has a channel count of " + std::to_string(count) +
+                                 ", more than " + std::to_string(kMaxChannelCount) + ": ",
+                             output);
         }
         rows += static_cast<std::uint64_t>(std::max(count, 0));
     }
@@ -154,13 +157,14 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
     }
     if (rates.size() > kNamed) named += " and " + std::to_string(rates.size() - kNamed) + " more";
     throw corruptLog(log + " asks for a table of " + std::to_string(rows) + " rows, more than " +
-                     std::to_string(kMaxChannelCount) + " plus its " + std::to_string(recordCount) +
-                     " records: scan rates " + named + "; ");
+                         std::to_string(kMaxChannelCount) + " plus its " +
+                         std::to_string(recordCount) + " records: scan rates " + named + "; ",
+                     output);
 }
 
 SummaryRows::SummaryRows(std::string_view logPath, const StatsRecordList& records,
-                         const ScanRateIndex& index)
-    : logPath_((checkTableSize(logPath, records.size(), index), logPath)),
+                         const ScanRateIndex& index, std::string_view output)
+    : logPath_((checkTableSize(logPath, records.size(), index, output), logPath)),
       records_(records),
       index_(index),
       groups_(records, index) {}

@@ -32,7 +32,7 @@ class SummaryRows {
   public:
     // Checks the table's size first, as checkTableSize does. `logPath` fills the first column.
     SummaryRows(std::string_view logPath, const StatsRecordList& records,
-                const ScanRateIndex& index);
+                const ScanRateIndex& index, std::string_view output = "table");
 
     std::size_t size() const { return groups_.rows(); }
     std::size_t recordsOf(std::size_t row) const { return groups_.ofRow(row).size(); }
@@ -103,7 +103,8 @@ class RowWriter {
 };
 
 // Throws std::runtime_error, naming the log, for a channel count above kMaxChannelCount or more
-// rows than kMaxChannelCount plus the records.
-void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index);
+// rows than kMaxChannelCount plus the records: "...; no `output` written".
+void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index,
+                    std::string_view output = "table");
 
 }  // namespace statsstats

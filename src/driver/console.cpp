@@ -6,9 +6,10 @@
 
 namespace statsstats {
 
-void printError(platform::ConsoleStream& err, const std::string& message) {
+void printError(platform::ConsoleStream& err, const std::string& message,
+                std::string_view program) {
     // Nowhere left to say that the message was lost.
-    err.write("statsstats: " + message + "\n");
+    err.write(std::string(program) + ": " + message + "\n");
 }
 
 bool isOutOfMemory(const std::exception& e) {
@@ -36,15 +37,19 @@ void ConsoleReport::check(const std::string& failure) {
 
 void ShortLineWarnings::operator()(const ShortLine& line) {
     if (++count_ > kShown || err_ == nullptr) return;
-    printError(*err_, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) + " has " +
-                          std::to_string(line.columns) + " columns, expected 196; line skipped");
+    printError(*err_,
+               "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) + " has " +
+                   std::to_string(line.columns) + " columns, expected 196; line skipped",
+               program_);
 }
 
 void ShortLineWarnings::finish() const {
     if (count_ <= kShown || err_ == nullptr) return;
-    printError(*err_, "warning: '" + path_ + "' has " + std::to_string(count_) +
-                          " lines with fewer than 196 columns, all skipped; only the first " +
-                          std::to_string(kShown) + " are shown above");
+    printError(*err_,
+               "warning: '" + path_ + "' has " + std::to_string(count_) +
+                   " lines with fewer than 196 columns, all skipped; only the first " +
+                   std::to_string(kShown) + " are shown above",
+               program_);
 }
 
 }  // namespace statsstats

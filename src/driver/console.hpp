@@ -11,8 +11,9 @@
 
 namespace statsstats {
 
-// Writes "statsstats: " and `message` as one line on `err`.
-void printError(platform::ConsoleStream& err, const std::string& message);
+// Writes `program`, ": " and `message` as one line on `err`.
+void printError(platform::ConsoleStream& err, const std::string& message,
+                std::string_view program = "statsstats");
 
 // Whether `e` says that memory ran out: std::bad_alloc's own words say nothing to a user.
 bool isOutOfMemory(const std::exception& e);
@@ -51,17 +52,21 @@ class ShortLineWarnings {
   public:
     static constexpr std::uint64_t kShown = 20;
 
-    ShortLineWarnings(platform::ConsoleStream* err, const std::string& path)
-        : err_(err), path_(path) {}
+    ShortLineWarnings(platform::ConsoleStream* err, const std::string& path,
+                      std::string_view program = "statsstats")
+        : err_(err), path_(path), program_(program) {}
 
     void operator()(const ShortLine& line);
     // Counts `count` more that come after every one shown.
     void countMore(std::uint64_t count) { count_ += count; }
     void finish() const;
+    // How many there were.
+    std::uint64_t count() const { return count_; }
 
   private:
     platform::ConsoleStream* err_;
     std::string path_;
+    std::string_view program_;
     std::uint64_t count_ = 0;
 };
 

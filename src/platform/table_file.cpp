@@ -19,8 +19,10 @@ namespace {
 
 using file_access::Target;
 
-std::runtime_error tableFailure(const std::string& tableFile, const std::string& what) {
-    return std::runtime_error("cannot write summary table '" + tableFile + "': " + what);
+std::runtime_error tableFailure(const std::string& tableFile, const ReplacedFile& file,
+                                const std::string& what) {
+    return std::runtime_error("cannot write " + std::string(file.called) + " '" + tableFile +
+                              "': " + what);
 }
 
 // The new table while it is written: removed again unless it became the table, and closed
@@ -49,8 +51,9 @@ using Way = std::variant<TemporaryFile, InPlace>;
 
 class TableFileWriter {
   public:
-    TableFileWriter(const std::string& tableFile, const InterruptionGuard& guard)
-        : tableFile_(tableFile), guard_(guard) {}
+    TableFileWriter(const std::string& tableFile, const ReplacedFile& file,
+                    const InterruptionGuard& guard)
+        : tableFile_(tableFile), file_(file), guard_(guard) {}
 
     void replace(const std::function<void(const FileSink&)>& produce) {
         const Target target =
@@ -74,15 +77,16 @@ class TableFileWriter {
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
             if (file_access::heldOpen(e)) {
-                throw failure("another program has " + where_ +
-                              " open, so the old table is kept; close that program and run again");
+                throw failure("another program has " + where_ + " open, so " +
+                              std::string(file_.oldOne) +
+                              " is kept; close that program and run again");
             }
             throw failure(what + ": " + e.what());
         }
     }
 
     std::runtime_error failure(const std::string& what) const {
-        return tableFailure(tableFile_, what);
+        return tableFailure(tableFile_, file_, what);
     }
 
     // Throws where the table cannot be written at all.
@@ -142,7 +146,7 @@ class TableFileWriter {
     FileSink sinkInto(file_access::File& file, const std::string& name) const {
         return [this, &file, name](std::string_view piece) {
             const auto lookForASignal = [this] { guard_.throwIfInterrupted(); };
-            const std::string_view lineEnd = file_access::textLineEnd();
+            const std::string_view lineEnd = file_.text ? file_access::textLineEnd() : "\n";
             attempt("cannot write " + name, [&] {
                 if (lineEnd == "\n") return file.write(piece, lookForASignal);
                 std::string text;
@@ -231,6 +235,7 @@ class TableFileWriter {
     }
 
     const std::string& tableFile_;
+    const ReplacedFile& file_;
     const InterruptionGuard& guard_;
     std::string where_;  // how messages name the file replaced
 };
@@ -238,13 +243,14 @@ class TableFileWriter {
 }  // namespace
 
 int replaceTableFile(const std::string& tableFile,
-                     const std::function<void(const FileSink&)>& produce) {
+                     const std::function<void(const FileSink&)>& produce,
+                     const ReplacedFile& file) {
     InterruptionGuard guard;
     std::exception_ptr failure;
     try {
-        TableFileWriter(tableFile, guard).replace(produce);
+        TableFileWriter(tableFile, file, guard).replace(produce);
     } catch (const std::bad_alloc&) {
-        failure = std::make_exception_ptr(tableFailure(tableFile, "out of memory"));
+        failure = std::make_exception_ptr(tableFailure(tableFile, file, "out of memory"));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -10,8 +10,16 @@ namespace statsstats::platform {
 // Receives a file's bytes in pieces.
 using FileSink = std::function<void(std::string_view)>;
 
+// What a replaced file is to its user, for the messages, and how its bytes are written.
+struct ReplacedFile {
+    std::string_view called = "summary table";  // "cannot write summary table 'x': ..."
+    std::string_view oldOne = "the old table";  // "..., so the old table is kept; ..."
+    bool text = true;  // line feeds end lines the platform's way; else the bytes as they are
+};
+
 // Writes what `produce` hands to its sink into `tableFile`, as text in the platform's
-// convention (each line feed ends a line the platform's way), so that the file is replaced
+// convention (each line feed ends a line the platform's way) unless `file` says otherwise, so
+// that the file is replaced
 // only by a complete new one and never lost. The way is decided once, from what stands at
 // `tableFile` once its symbolic links are followed:
 //
@@ -35,6 +43,7 @@ using FileSink = std::function<void(std::string_view)>;
 // exceptions from `produce` pass through; either way the old table stays. A signal (see
 // run_state.hpp) keeps the old table too, outranks a failure, and is returned; 0 otherwise.
 int replaceTableFile(const std::string& tableFile,
-                     const std::function<void(const FileSink&)>& produce);
+                     const std::function<void(const FileSink&)>& produce,
+                     const ReplacedFile& file = {});
 
 }  // namespace statsstats::platform

@@ -51,10 +51,12 @@ cores:
 	done
 	python3 bench/cores.py --build $(BUILD)
 
-# statsstats.exe and gen_statslog.exe for 64-bit Windows, cross-compiled with MinGW-w64.
+# statsstats.exe, statsstats-view.exe and gen_statslog.exe for 64-bit Windows, cross-compiled
+# with MinGW-w64.
 windows: windows-tools
 	$(WINDOWS_CMAKE)
-	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target statsstats gen_statslog
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target statsstats statsstats-view \
+		gen_statslog
 
 # The tests built for Windows and run under Wine.
 windows-test: windows-tools
@@ -62,7 +64,7 @@ windows-test: windows-tools
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --parallel $(JOBS)
 
-# The Linux and the Windows builds on the same logs must give the same report and table.
+# The Linux and the Windows builds on the same logs must give the same report, table and page.
 windows-compare: all windows
 	tools/compare_platforms.sh $(BUILD)/statsstats $(WINDOWS_BUILD)/statsstats.exe \
 		$(BUILD)/gen_statslog

@@ -81,7 +81,8 @@ std::string logNamedByTable() {
     }
 }
 
-// Builds the rows shown on every core, each thread taking the next row not yet built.
+// Builds and renders the rows shown on every core, each thread taking the next row not yet
+// built.
 std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t count,
                                           const view::Resolution& resolution) {
     std::vector<view::PageRow> built(count);
@@ -93,6 +94,7 @@ std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t c
             RowValues values;
             for (std::size_t r; (r = next++) < count;) {
                 built[r] = view::buildPageRow(rows, r, resolution, values);
+                view::renderPageRow(rows, built[r]);
             }
         } catch (...) {
             failures[thread] = std::current_exception();

@@ -49,7 +49,7 @@ th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 table.overview td{padding:2px 5px}
 svg{display:block;overflow:visible}
-table.overview svg{width:88px;height:22px}
+table.overview svg{width:76px;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
 svg .series{fill:none;stroke:var(--series);stroke-width:1.25;stroke-linejoin:round;stroke-linecap:round;vector-effect:non-scaling-stroke}
 svg .trend{fill:none;stroke:var(--trend);stroke-width:1.25;stroke-dasharray:5 3;vector-effect:non-scaling-stroke}
@@ -57,7 +57,8 @@ table.overview .trend{stroke-dasharray:none;stroke-opacity:.8}
 svg .r2{fill:var(--shade)}
 svg .max{fill:var(--max)}
 svg .min{fill:var(--min)}
-.badges{display:flex;flex-wrap:wrap;gap:3px}
+td.badges{white-space:nowrap}
+td.badges .badge{margin-right:3px}
 .badge{display:inline-flex;align-items:center;gap:4px;font-size:11.5px;line-height:1.5;padding:0 6px;border-radius:9px;border:1px solid var(--line);white-space:nowrap}
 .badge::before{content:"";width:8px;height:8px;border-radius:50%;background:currentColor}
 .badge b{font-weight:600;color:var(--fg)}
@@ -66,6 +67,8 @@ path.f0,path.f1,path.f2,path.f3,path.f4,path.f5,path.f6{stroke:currentColor;stro
 table.look td{vertical-align:top}
 table.look ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:2px 16px}
 td.name{white-space:nowrap}
+details{margin:2px 0 0}
+summary{cursor:pointer;color:var(--link);margin:4px 0}
 article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line)}
 article.channel h3{margin:0 0 4px;font-size:16px}
 article.channel .meta{margin:0 0 10px;color:var(--muted)}
@@ -101,7 +104,12 @@ h2{break-after:avoid}
 article.channel{break-before:page;border:0}
 .charts{grid-template-columns:repeat(4,1fr);gap:8px 12px}
 figure,tr{break-inside:avoid}
-table.overview svg{width:62px;height:18px}
+.scroll{overflow:visible}
+thead th{white-space:normal}
+table.overview td,table.overview th{padding:1px 3px}
+table.overview svg{width:50px;height:16px}
+table.numbers,table.flags{font-size:7.5pt}
+table.numbers td:nth-child(4),table.numbers td:nth-child(6){min-width:0;white-space:nowrap;font-size:7pt}
 a{color:inherit;text-decoration:none}
 }
 )css";

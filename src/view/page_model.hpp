@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,9 @@ struct PageRow {
     std::array<ReducedSeries, kQuantityBlocks.size()> detail;
     std::array<AlarmTrack, kAlarmFlags.size()> alarms;
     std::uint32_t filesWithAlarm = 0;  // files with any flag at 1
+    // The row's parts of the page, once rendered (renderPageRow).
+    std::string overviewText;
+    std::string detailText;
 };
 
 // Builds row `row` of `rows`; `values` is a scratch list reused from row to row.

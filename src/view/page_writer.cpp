@@ -69,16 +69,19 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
 }
 
 // The table's names of its columns, in order: the numbers of the page are marked with them.
-std::vector<std::string> tableColumnNames() {
-    std::vector<std::string> names;
-    const std::string header = summaryHeader();
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < header.size(); ++at) {
-        if (header[at] == ',' || header[at] == '\n') {
-            names.push_back(header.substr(start, at - start));
-            start = at + 1;
+const std::vector<std::string>& tableColumnNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> split;
+        const std::string header = summaryHeader();
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < header.size(); ++at) {
+            if (header[at] == ',' || header[at] == '\n') {
+                split.push_back(header.substr(start, at - start));
+                start = at + 1;
+            }
         }
-    }
+        return split;
+    }();
     return names;
 }
 
@@ -190,324 +193,12 @@ void appendBadge(std::string& out, std::size_t flag) {
     out += "</span>";
 }
 
-class PageWriter {
+// Writes a row's parts of the page: its line of the overview, its section of details. Rows are
+// written apart from the page, on any thread.
+class RowText {
   public:
-    PageWriter(const PageFacts& facts, const SummaryRows& rows, const std::vector<PageRow>& shown,
-               const Sink& sink)
-        : facts_(facts),
-          rows_(rows),
-          shown_(shown),
-          sink_(sink),
-          columns_(tableColumnNames()),
-          flagColumns_(flagColumnsPlace()),
-          rateShown_(rows.index().scanRates.size(), false) {
-        for (const PageRow& row : shown_) rateShown_[rows_.rateOf(row.row)] = true;
-    }
-
-    void write() {
-        head();
-        header();
-        controls();
-        out_ += "<main>\n";
-        needsALook();
-        overview();
-        details();
-        out_ += "</main>\n<footer>Made by ";
-        appendHtmlText(out_, facts_.tool);
-        out_ +=
-            " from the same reading of the log and the same statistics as statsstatslog.csv, its "
-            "numbers written as the table writes them. Every chart runs over a row's data files in "
-            "log order; long courses keep each stretch's least and greatest "
-            "value.</footer>\n<script>";
-        out_ += pageScript();
-        out_ += "</script>\n</body>\n</html>\n";
-        flush();
-    }
-
-  private:
-    // Hands what is written so far to the sink, once there is enough of it.
-    void flushSometimes() {
-        if (out_.size() >= (std::size_t{1} << 20)) flush();
-    }
-    void flush() {
-        sink_(out_);
-        out_.clear();
-    }
-
-    const std::string& column(std::size_t place) const { return columns_[place]; }
-
-    void head() {
-        out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-        // Nothing but the page's own style and script, recognised by their hashes: no request
-        // leaves the page, and no text of the log can run as script.
-        out_ +=
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src ";
-        out_ += cspHashSource(pageStyle());
-        out_ += "; script-src ";
-        out_ += cspHashSource(pageScript());
-        out_ += "; base-uri 'none'; form-action 'none'\">\n";
-        out_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-        out_ += "<meta name=\"color-scheme\" content=\"light dark\">\n";
-        out_ += "<meta name=\"generator\"";
-        appendAttribute(out_, "content", facts_.tool);
-        out_ += ">\n<title>";
-        appendHtmlText(out_, facts_.logPath);
-        out_ += " · statsstats-view</title>\n<style>";
-        out_ += pageStyle();
-        out_ += "</style>\n</head>\n<body>\n";
-    }
-
-    void header() {
-        const ScanRateIndex& index = rows_.index();
-        out_ += "<header class=\"top\">\n<h1><span class=\"tool\">statsstats-view</span>";
-        out_ += "<span class=\"path\" data-col=\"";
-        out_ += column(0);
-        out_ += "\">";
-        appendHtmlText(out_, facts_.logPath);
-        out_ += "</span></h1>\n<dl class=\"facts\">\n<div><dt>Made</dt><dd><time datetime=\"";
-        out_ += machineUtc(facts_.madeAt);
-        out_ += "\">";
-        out_ += readableUtc(facts_.madeAt);
-        out_ += "</time></dd></div>\n<div><dt>By</dt><dd>";
-        appendHtmlText(out_, facts_.tool);
-        out_ += "</dd></div>\n<div><dt>Data lines</dt><dd>";
-        appendGrouped(out_, facts_.dataLines);
-        out_ += "</dd></div>\n<div><dt>Data files</dt><dd>";
-        appendGrouped(out_, facts_.dataFiles);
-        out_ += "</dd></div>\n<div><dt>Scan rates</dt><dd>";
-        constexpr std::size_t kRatesListed = 20;
-        for (std::size_t k = 0; k < std::min(index.scanRates.size(), kRatesListed); ++k) {
-            if (k > 0) out_ += " · ";
-            appendValue(out_, index.scanRates[k]);
-        }
-        if (index.scanRates.size() > kRatesListed) {
-            out_ += " and ";
-            appendGrouped(out_, index.scanRates.size() - kRatesListed);
-            out_ += " more";
-        }
-        if (index.scanRates.empty()) out_ += "none";
-        out_ += "</dd></div>\n<div><dt>Channels</dt><dd>";
-        appendGrouped(out_, rows_.size());
-        out_ += rows_.size() == 1 ? " row" : " rows";
-        out_ += " of the table</dd></div>\n<div><dt>Warnings</dt><dd>";
-        if (facts_.shortLines == 0 && facts_.inNoRow == 0) out_ += "none";
-        if (facts_.shortLines > 0) {
-            appendGrouped(out_, facts_.shortLines);
-            out_ += facts_.shortLines == 1 ? " short line" : " short lines";
-            out_ += " skipped (fewer than 196 columns)";
-        }
-        if (facts_.inNoRow > 0) {
-            if (facts_.shortLines > 0) out_ += "; ";
-            appendGrouped(out_, facts_.inNoRow);
-            out_ += facts_.inNoRow == 1 ? " record" : " records";
-            out_ += " in no row (channel number negative or not below the channel count)";
-        }
-        out_ += "</dd></div>\n</dl>\n";
-        if (shown_.size() < rows_.size()) {
-            out_ += "<p class=\"cut\">The table has ";
-            appendGrouped(out_, rows_.size());
-            out_ += " rows, more than one page can show: this page shows the first ";
-            appendGrouped(out_, shown_.size());
-            out_ += ". statsstatslog.csv holds them all.</p>\n";
-        }
-        out_ += "<nav class=\"toc\"><a href=\"#look\">Needs a look</a>";
-        for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
-            if (!rateShown(k)) continue;
-            out_ += "<a href=\"#rate-";
-            appendCount(out_, k);
-            out_ += "\">Scan rate ";
-            appendValue(out_, index.scanRates[k]);
-            out_ += "</a>";
-        }
-        out_ += "<a href=\"#channels\">Channels in detail</a></nav>\n</header>\n";
-    }
-
-    bool rateShown(std::size_t rate) const { return rateShown_[rate]; }
-
-    void controls() {
-        out_ +=
-            "<form class=\"controls\" role=\"search\" aria-label=\"Filter and sort\">\n"
-            "<label>Channel <input type=\"search\" id=\"q\" placeholder=\"number or name\" "
-            "autocomplete=\"off\"></label>\n<label>Scan rate <select id=\"rate\"><option "
-            "value=\"\">all</option>";
-        const ScanRateIndex& index = rows_.index();
-        for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
-            if (!rateShown(k)) continue;
-            out_ += "<option value=\"";
-            appendCount(out_, k);
-            out_ += "\">";
-            appendValue(out_, index.scanRates[k]);
-            out_ += "</option>";
-        }
-        out_ +=
-            "</select></label>\n<label><input type=\"checkbox\" id=\"alarms\"> alarms "
-            "only</label>\n<span id=\"shown\"></span>\n</form>\n";
-    }
-
-    void rateCell(const PageRow& row) {
-        out_ += "<td>";
-        appendValue(out_, rows_.index().scanRates[rows_.rateOf(row.row)]);
-        out_ += "</td>";
-    }
-
-    void needsALook() {
-        out_ += "<section id=\"look\">\n<h2>Needs a look</h2>\n<h3>Alarms</h3>\n";
-        const std::vector<std::size_t> alarmed = alarmedRows(shown_);
-        if (alarmed.empty()) {
-            out_ += "<p class=\"muted\">No alarm flag is at 1 in any data file.</p>\n";
-        } else {
-            out_ +=
-                "<p class=\"rule\">The channels with an alarm flag at 1 in any data file, those "
-                "with the most such files first; for each flag, the files that raised it and the "
-                "latest of them.</p>\n<div class=\"scroll\"><table class=\"look\"><thead><tr>"
-                "<th>Scan rate</th><th>Channel</th><th class=\"num\">Files with an alarm</th>"
-                "<th>Flags</th></tr></thead>\n<tbody>\n";
-            for (const std::size_t r : alarmed) {
-                const PageRow& row = shown_[r];
-                out_ += "<tr";
-                appendRowAttributes(out_, rows_, row);
-                out_ += '>';
-                rateCell(row);
-                out_ += "<td>";
-                appendChannelLink(out_, rows_, row);
-                out_ += "</td><td class=\"num\">";
-                appendCount(out_, row.filesWithAlarm);
-                out_ += " of ";
-                appendCount(out_, row.group.size());
-                out_ += "</td><td><ul>";
-                for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
-                    if (row.alarms[f].raised == 0) continue;
-                    out_ += "<li>";
-                    appendBadge(out_, f);
-                    out_ += ' ';
-                    raisedIn(row, f);
-                    out_ += "</li>";
-                }
-                out_ += "</ul></td></tr>\n";
-                flushSometimes();
-            }
-            out_ += "</tbody></table></div>\n";
-        }
-        trends();
-        out_ += "</section>\n";
-    }
-
-    // "4 files, latest run0521_0031.dat"
-    void raisedIn(const PageRow& row, std::size_t flag) {
-        const std::uint32_t raised = row.alarms[flag].raised;
-        appendCount(out_, raised);
-        out_ += raised == 1 ? " file, " : " files, latest ";
-        appendFile(out_, fileAt(row.summary.flags.lastRaisedAt[flag], row.group, rows_.records()));
-    }
-
-    void trends() {
-        out_ +=
-            "<h3>Strongest trends</h3>\n<p class=\"rule\">A quantity that follows a straight "
-            "line over the data files: r² at least 0.5 over at least 10 data files, and the "
-            "fitted line moving from the first file to the last by at least one standard "
-            "deviation of the values (σ). The largest move first.</p>\n";
-        const std::vector<Trend> trends = strongTrends(shown_);
-        if (trends.empty()) {
-            out_ += "<p class=\"muted\">No quantity of any channel meets the rule.</p>\n";
-            return;
-        }
-        out_ +=
-            "<div class=\"scroll\"><table class=\"look trends\"><thead><tr><th>Scan rate</th>"
-            "<th>Channel</th><th>Quantity</th><th class=\"num\">r²</th><th class=\"num\">Moved "
-            "by</th><th>Fitted line, first file → last</th></tr></thead>\n<tbody>\n";
-        for (std::size_t i = 0; i < std::min(trends.size(), kTrendsListed); ++i) {
-            const Trend& trend = trends[i];
-            const PageRow& row = shown_[trend.pageRow];
-            const QuantitySummary& quantity = row.summary.quantities[trend.quantity];
-            out_ += "<tr";
-            appendRowAttributes(out_, rows_, row);
-            out_ += '>';
-            rateCell(row);
-            out_ += "<td>";
-            appendChannelLink(out_, rows_, row);
-            out_ += "</td><td><a href=\"#r";
-            appendCount(out_, row.row);
-            out_ += "-q";
-            appendCount(out_, trend.quantity);
-            out_ += "\">";
-            out_ += kQuantityLabels[trend.quantity];
-            out_ += "</a></td><td class=\"num\">";
-            appendValue(out_, quantity.trend.correlation);
-            out_ += "</td><td class=\"num\">";
-            char moved[32];
-            const auto end = std::to_chars(moved, moved + sizeof moved, trend.movedBy,
-                                           std::chars_format::fixed, 1)
-                                 .ptr;
-            out_.append(moved, end);
-            out_ += " σ</td><td>";
-            appendValue(out_, quantity.trend.yIntercept);
-            out_ += " → ";
-            appendValue(out_, quantity.trend.yIntercept +
-                                  quantity.trend.beta * static_cast<double>(row.group.size() - 1));
-            out_ += "</td></tr>\n";
-        }
-        out_ += "</tbody></table></div>\n";
-        if (trends.size() > kTrendsListed) {
-            out_ += "<p class=\"note\">And ";
-            appendGrouped(out_, trends.size() - kTrendsListed);
-            out_ += " more meet the rule: sort the overview by a quantity to find them.</p>\n";
-        }
-    }
-
-    void overview() {
-        out_ +=
-            "<section id=\"overview\">\n<h2>Overview</h2>\n<p class=\"rule\">Each small chart is a "
-            "quantity over the channel's data files in log order, with its least-squares line; the "
-            "deeper its background, the larger r², the closer the values follow that line. "
-            "A column's title sorts the rows: a chart's column by r². Alarms: the files with "
-            "each flag at 1, ";
-        for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
-            out_ += f == 0 ? "" : ", ";
-            out_ += "<span class=\"badge f";
-            appendCount(out_, f);
-            out_ += "\">";
-            out_ += kFlagMarks[f];
-            out_ += "</span> ";
-            out_ += kFlagLabels[f];
-        }
-        out_ += ".</p>\n";
-        const ScanRateIndex& index = rows_.index();
-        std::size_t next = 0;
-        for (std::size_t k = 0; k < index.scanRates.size() && next < shown_.size(); ++k) {
-            const std::size_t end = [&] {
-                std::size_t e = next;
-                while (e < shown_.size() && rows_.rateOf(shown_[e].row) == k) ++e;
-                return e;
-            }();
-            if (end == next) continue;
-            out_ += "<section class=\"rate\" id=\"rate-";
-            appendCount(out_, k);
-            out_ += "\">\n<h3>Scan rate ";
-            appendValue(out_, index.scanRates[k]);
-            out_ += " <span class=\"muted\">· ";
-            appendGrouped(out_, end - next);
-            out_ += end - next == 1 ? " channel" : " channels";
-            out_ +=
-                "</span></h3>\n<div class=\"scroll\"><table class=\"overview\"><thead><tr>"
-                "<th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">Channel"
-                "</th><th class=\"num\" data-sort=\"files\">Files</th><th "
-                "data-sort=\"alarms\">Alarms</th>";
-            for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-                out_ += "<th data-sort=\"q";
-                appendCount(out_, q);
-                out_ += "\">";
-                out_ += kQuantityLabels[q];
-                out_ += "</th>";
-            }
-            out_ += "</tr></thead>\n<tbody>\n";
-            for (; next < end; ++next) {
-                overviewLine(shown_[next]);
-                flushSometimes();
-            }
-            out_ += "</tbody></table></div>\n</section>\n";
-        }
-        out_ += "</section>\n";
-    }
+    RowText(const SummaryRows& rows, std::string& out)
+        : rows_(rows), out_(out), flagColumns_(flagColumnsPlace()) {}
 
     void overviewLine(const PageRow& row) {
         out_ += "<tr";
@@ -634,13 +325,12 @@ class PageWriter {
         out_ += "</title></path>";
     }
 
-    void details() {
-        out_ += "<section id=\"channels\">\n<h2>Channels in detail</h2>\n";
-        for (const PageRow& row : shown_) {
-            detail(row);
-            flushSometimes();
-        }
-        out_ += "</section>\n";
+    // "4 files, latest run0521_0031.dat"
+    void raisedIn(const PageRow& row, std::size_t flag) {
+        const std::uint32_t raised = row.alarms[flag].raised;
+        appendCount(out_, raised);
+        out_ += raised == 1 ? " file, " : " files, latest ";
+        appendFile(out_, fileAt(row.summary.flags.lastRaisedAt[flag], row.group, rows_.records()));
     }
 
     void detail(const PageRow& row) {
@@ -881,12 +571,361 @@ class PageWriter {
         out_ += "</tr></tbody></table></div>\n";
     }
 
+  private:
+    const std::string& column(std::size_t place) const { return tableColumnNames()[place]; }
+
+    const SummaryRows& rows_;
+    std::string& out_;
+    const std::size_t flagColumns_;
+};
+
+class PageWriter {
+  public:
+    PageWriter(const PageFacts& facts, const SummaryRows& rows, const std::vector<PageRow>& shown,
+               const Sink& sink)
+        : facts_(facts),
+          rows_(rows),
+          shown_(shown),
+          sink_(sink),
+          rateShown_(rows.index().scanRates.size(), false) {
+        for (const PageRow& row : shown_) rateShown_[rows_.rateOf(row.row)] = true;
+    }
+
+    void write() {
+        head();
+        header();
+        controls();
+        out_ += "<main>\n";
+        needsALook();
+        overview();
+        details();
+        out_ += "</main>\n<footer>Made by ";
+        appendHtmlText(out_, facts_.tool);
+        out_ +=
+            " from the same reading of the log and the same statistics as statsstatslog.csv, its "
+            "numbers written as the table writes them. Every chart runs over a row's data files in "
+            "log order; long courses keep each stretch's least and greatest "
+            "value.</footer>\n<script>";
+        out_ += pageScript();
+        out_ += "</script>\n</body>\n</html>\n";
+        flush();
+    }
+
+  private:
+    // Hands what is written so far to the sink, once there is enough of it.
+    void flushSometimes() {
+        if (out_.size() >= (std::size_t{1} << 20)) flush();
+    }
+    void flush() {
+        sink_(out_);
+        out_.clear();
+    }
+
+    const std::string& column(std::size_t place) const { return tableColumnNames()[place]; }
+
+    void head() {
+        out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+        // Nothing but the page's own style and script, recognised by their hashes: no request
+        // leaves the page, and no text of the log can run as script.
+        out_ +=
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src ";
+        out_ += cspHashSource(pageStyle());
+        out_ += "; script-src ";
+        out_ += cspHashSource(pageScript());
+        out_ += "; base-uri 'none'; form-action 'none'\">\n";
+        out_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+        out_ += "<meta name=\"color-scheme\" content=\"light dark\">\n";
+        out_ += "<meta name=\"generator\"";
+        appendAttribute(out_, "content", facts_.tool);
+        out_ += ">\n<title>";
+        appendHtmlText(out_, facts_.logPath);
+        out_ += " · statsstats-view</title>\n<style>";
+        out_ += pageStyle();
+        out_ += "</style>\n</head>\n<body>\n";
+    }
+
+    void header() {
+        const ScanRateIndex& index = rows_.index();
+        out_ += "<header class=\"top\">\n<h1><span class=\"tool\">statsstats-view</span>";
+        out_ += "<span class=\"path\" data-col=\"";
+        out_ += column(0);
+        out_ += "\">";
+        appendHtmlText(out_, facts_.logPath);
+        out_ += "</span></h1>\n<dl class=\"facts\">\n<div><dt>Made</dt><dd><time datetime=\"";
+        out_ += machineUtc(facts_.madeAt);
+        out_ += "\">";
+        out_ += readableUtc(facts_.madeAt);
+        out_ += "</time></dd></div>\n<div><dt>By</dt><dd>";
+        appendHtmlText(out_, facts_.tool);
+        out_ += "</dd></div>\n<div><dt>Data lines</dt><dd>";
+        appendGrouped(out_, facts_.dataLines);
+        out_ += "</dd></div>\n<div><dt>Data files</dt><dd>";
+        appendGrouped(out_, facts_.dataFiles);
+        out_ += "</dd></div>\n<div><dt>Scan rates</dt><dd>";
+        constexpr std::size_t kRatesListed = 20;
+        for (std::size_t k = 0; k < std::min(index.scanRates.size(), kRatesListed); ++k) {
+            if (k > 0) out_ += " · ";
+            appendValue(out_, index.scanRates[k]);
+        }
+        if (index.scanRates.size() > kRatesListed) {
+            out_ += " and ";
+            appendGrouped(out_, index.scanRates.size() - kRatesListed);
+            out_ += " more";
+        }
+        if (index.scanRates.empty()) out_ += "none";
+        out_ += "</dd></div>\n<div><dt>Channels</dt><dd>";
+        appendGrouped(out_, rows_.size());
+        out_ += rows_.size() == 1 ? " row" : " rows";
+        out_ += " of the table</dd></div>\n<div><dt>Warnings</dt><dd>";
+        if (facts_.shortLines == 0 && facts_.inNoRow == 0) out_ += "none";
+        if (facts_.shortLines > 0) {
+            appendGrouped(out_, facts_.shortLines);
+            out_ += facts_.shortLines == 1 ? " short line" : " short lines";
+            out_ += " skipped (fewer than 196 columns)";
+        }
+        if (facts_.inNoRow > 0) {
+            if (facts_.shortLines > 0) out_ += "; ";
+            appendGrouped(out_, facts_.inNoRow);
+            out_ += facts_.inNoRow == 1 ? " record" : " records";
+            out_ += " in no row (channel number negative or not below the channel count)";
+        }
+        out_ += "</dd></div>\n</dl>\n";
+        if (shown_.size() < rows_.size()) {
+            out_ += "<p class=\"cut\">The table has ";
+            appendGrouped(out_, rows_.size());
+            out_ += " rows, more than one page can show: this page shows the first ";
+            appendGrouped(out_, shown_.size());
+            out_ += ". statsstatslog.csv holds them all.</p>\n";
+        }
+        out_ += "<nav class=\"toc\"><a href=\"#look\">Needs a look</a>";
+        for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
+            if (!rateShown(k)) continue;
+            out_ += "<a href=\"#rate-";
+            appendCount(out_, k);
+            out_ += "\">Scan rate ";
+            appendValue(out_, index.scanRates[k]);
+            out_ += "</a>";
+        }
+        out_ += "<a href=\"#channels\">Channels in detail</a></nav>\n</header>\n";
+    }
+
+    bool rateShown(std::size_t rate) const { return rateShown_[rate]; }
+
+    void controls() {
+        out_ +=
+            "<form class=\"controls\" role=\"search\" aria-label=\"Filter and sort\">\n"
+            "<label>Channel <input type=\"search\" id=\"q\" placeholder=\"number or name\" "
+            "autocomplete=\"off\"></label>\n<label>Scan rate <select id=\"rate\"><option "
+            "value=\"\">all</option>";
+        const ScanRateIndex& index = rows_.index();
+        for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
+            if (!rateShown(k)) continue;
+            out_ += "<option value=\"";
+            appendCount(out_, k);
+            out_ += "\">";
+            appendValue(out_, index.scanRates[k]);
+            out_ += "</option>";
+        }
+        out_ +=
+            "</select></label>\n<label><input type=\"checkbox\" id=\"alarms\"> alarms "
+            "only</label>\n<span id=\"shown\"></span>\n</form>\n";
+    }
+
+    void rateCell(const PageRow& row) {
+        out_ += "<td>";
+        appendValue(out_, rows_.index().scanRates[rows_.rateOf(row.row)]);
+        out_ += "</td>";
+    }
+
+    // A list's table, its first lines open and the rest folded away under a line that says how
+    // many there are: the overview stays in reach whatever the list's length.
+    template <class Line>
+    void foldedTable(std::string_view head, std::size_t count, std::string_view more, Line line) {
+        constexpr std::size_t kOpen = 8;
+        const auto table = [&](std::size_t from, std::size_t to) {
+            out_ += "<div class=\"scroll\"><table class=\"look\"><thead><tr>";
+            out_ += head;
+            out_ += "</tr></thead>\n<tbody>\n";
+            for (std::size_t i = from; i < to; ++i) {
+                line(i);
+                flushSometimes();
+            }
+            out_ += "</tbody></table></div>\n";
+        };
+        table(0, std::min(count, kOpen));
+        if (count <= kOpen) return;
+        out_ += "<details><summary>";
+        appendGrouped(out_, count - kOpen);
+        out_ += ' ';
+        out_ += more;
+        out_ += "</summary>\n";
+        table(kOpen, count);
+        out_ += "</details>\n";
+    }
+
+    void needsALook() {
+        out_ += "<section id=\"look\">\n<h2>Needs a look</h2>\n<h3>Alarms</h3>\n";
+        const std::vector<std::size_t> alarmed = alarmedRows(shown_);
+        if (alarmed.empty()) {
+            out_ += "<p class=\"muted\">No alarm flag is at 1 in any data file.</p>\n";
+        } else {
+            out_ +=
+                "<p class=\"rule\">The channels with an alarm flag at 1 in any data file, those "
+                "with the most such files first; for each flag, the files that raised it and the "
+                "latest of them.</p>\n";
+            foldedTable(
+                "<th>Scan rate</th><th>Channel</th><th class=\"num\">Files with an alarm</th>"
+                "<th>Flags</th>",
+                alarmed.size(), "more channels with alarms", [&](std::size_t i) {
+                    const PageRow& row = shown_[alarmed[i]];
+                    out_ += "<tr";
+                    appendRowAttributes(out_, rows_, row);
+                    out_ += '>';
+                    rateCell(row);
+                    out_ += "<td>";
+                    appendChannelLink(out_, rows_, row);
+                    out_ += "</td><td class=\"num\">";
+                    appendCount(out_, row.filesWithAlarm);
+                    out_ += " of ";
+                    appendCount(out_, row.group.size());
+                    out_ += "</td><td><ul>";
+                    for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
+                        if (row.alarms[f].raised == 0) continue;
+                        out_ += "<li>";
+                        appendBadge(out_, f);
+                        out_ += ' ';
+                        RowText(rows_, out_).raisedIn(row, f);
+                        out_ += "</li>";
+                    }
+                    out_ += "</ul></td></tr>\n";
+                });
+        }
+        trends();
+        out_ += "</section>\n";
+    }
+
+    void trends() {
+        out_ +=
+            "<h3>Strongest trends</h3>\n<p class=\"rule\">A quantity that follows a straight "
+            "line over the data files: r² at least 0.5 over at least 10 data files, and the "
+            "fitted line moving from the first file to the last by at least one standard "
+            "deviation of the values (σ). The largest move first.</p>\n";
+        const std::vector<Trend> trends = strongTrends(shown_);
+        if (trends.empty()) {
+            out_ += "<p class=\"muted\">No quantity of any channel meets the rule.</p>\n";
+            return;
+        }
+        const std::size_t listed = std::min(trends.size(), kTrendsListed);
+        foldedTable(
+            "<th>Scan rate</th><th>Channel</th><th>Quantity</th><th class=\"num\">r²</th><th "
+            "class=\"num\">Moved by</th><th>Fitted line, first file → last</th>",
+            listed, "more trends", [&](std::size_t i) {
+                const Trend& trend = trends[i];
+                const PageRow& row = shown_[trend.pageRow];
+                const QuantitySummary& quantity = row.summary.quantities[trend.quantity];
+                out_ += "<tr";
+                appendRowAttributes(out_, rows_, row);
+                out_ += '>';
+                rateCell(row);
+                out_ += "<td>";
+                appendChannelLink(out_, rows_, row);
+                out_ += "</td><td><a href=\"#r";
+                appendCount(out_, row.row);
+                out_ += "-q";
+                appendCount(out_, trend.quantity);
+                out_ += "\">";
+                out_ += kQuantityLabels[trend.quantity];
+                out_ += "</a></td><td class=\"num\">";
+                appendValue(out_, quantity.trend.correlation);
+                out_ += "</td><td class=\"num\">";
+                char moved[32];
+                const auto end = std::to_chars(moved, moved + sizeof moved, trend.movedBy,
+                                               std::chars_format::fixed, 1)
+                                     .ptr;
+                out_.append(moved, end);
+                out_ += " σ</td><td>";
+                appendValue(out_, quantity.trend.yIntercept);
+                out_ += " → ";
+                appendValue(out_,
+                            quantity.trend.yIntercept +
+                                quantity.trend.beta * static_cast<double>(row.group.size() - 1));
+                out_ += "</td></tr>\n";
+            });
+        if (trends.size() > kTrendsListed) {
+            out_ += "<p class=\"note\">And ";
+            appendGrouped(out_, trends.size() - kTrendsListed);
+            out_ += " more meet the rule: sort the overview by a quantity to find them.</p>\n";
+        }
+    }
+
+    void overview() {
+        out_ +=
+            "<section id=\"overview\">\n<h2>Overview</h2>\n<p class=\"rule\">Each small chart is a "
+            "quantity over the channel's data files in log order, with its least-squares line; the "
+            "deeper its background, the larger r², the closer the values follow that line. "
+            "A column's title sorts the rows: a chart's column by r². Alarms: the files with "
+            "each flag at 1, ";
+        for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
+            out_ += f == 0 ? "" : ", ";
+            out_ += "<span class=\"badge f";
+            appendCount(out_, f);
+            out_ += "\">";
+            out_ += kFlagMarks[f];
+            out_ += "</span> ";
+            out_ += kFlagLabels[f];
+        }
+        out_ += ".</p>\n";
+        const ScanRateIndex& index = rows_.index();
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < index.scanRates.size() && next < shown_.size(); ++k) {
+            const std::size_t end = [&] {
+                std::size_t e = next;
+                while (e < shown_.size() && rows_.rateOf(shown_[e].row) == k) ++e;
+                return e;
+            }();
+            if (end == next) continue;
+            out_ += "<section class=\"rate\" id=\"rate-";
+            appendCount(out_, k);
+            out_ += "\">\n<h3>Scan rate ";
+            appendValue(out_, index.scanRates[k]);
+            out_ += " <span class=\"muted\">· ";
+            appendGrouped(out_, end - next);
+            out_ += end - next == 1 ? " channel" : " channels";
+            out_ +=
+                "</span></h3>\n<div class=\"scroll\"><table class=\"overview\"><thead><tr>"
+                "<th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">Channel"
+                "</th><th class=\"num\" data-sort=\"files\">Files</th><th "
+                "data-sort=\"alarms\">Alarms</th>";
+            for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
+                out_ += "<th data-sort=\"q";
+                appendCount(out_, q);
+                out_ += "\">";
+                out_ += kQuantityLabels[q];
+                out_ += "</th>";
+            }
+            out_ += "</tr></thead>\n<tbody>\n";
+            for (; next < end; ++next) {
+                out_ += shown_[next].overviewText;
+                flushSometimes();
+            }
+            out_ += "</tbody></table></div>\n</section>\n";
+        }
+        out_ += "</section>\n";
+    }
+
+    void details() {
+        out_ += "<section id=\"channels\">\n<h2>Channels in detail</h2>\n";
+        for (const PageRow& row : shown_) {
+            out_ += row.detailText;
+            flushSometimes();
+        }
+        out_ += "</section>\n";
+    }
+
     const PageFacts& facts_;
     const SummaryRows& rows_;
     const std::vector<PageRow>& shown_;
     const Sink& sink_;
-    const std::vector<std::string> columns_;
-    const std::size_t flagColumns_;
     std::vector<bool> rateShown_;
     std::string out_;
 };
@@ -899,6 +938,16 @@ std::string readableUtc(std::int64_t seconds) {
 
 std::string machineUtc(std::int64_t seconds) {
     return utc(seconds, true);
+}
+
+void renderPageRow(const SummaryRows& rows, PageRow& row) {
+    row.overviewText.clear();
+    row.detailText.clear();
+    RowText(rows, row.overviewText).overviewLine(row);
+    RowText(rows, row.detailText).detail(row);
+    // What the text holds now, no longer needed.
+    row.overview = {};
+    row.detail = {};
 }
 
 void writePage(const PageFacts& facts, const SummaryRows& rows, const std::vector<PageRow>& shown,

@@ -33,6 +33,7 @@ struct Built {
         RowValues values;
         for (std::size_t r = 0; r < count; ++r) {
             shown.push_back(buildPageRow(*rows, r, resolution, values));
+            renderPageRow(*rows, shown.back());
         }
     }
 

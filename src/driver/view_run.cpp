@@ -94,7 +94,7 @@ std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t c
             RowValues values;
             for (std::size_t r; (r = next++) < count;) {
                 built[r] = view::buildPageRow(rows, r, resolution, values);
-                view::renderPageRow(rows, built[r]);
+                view::renderPageRow(rows, resolution, built[r]);
             }
         } catch (...) {
             failures[thread] = std::current_exception();

@@ -48,6 +48,7 @@ td.num,th.num{text-align:right}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 table.overview td{padding:2px 5px}
+table.overview thead th{white-space:normal;vertical-align:bottom;max-width:84px}
 svg{display:block;overflow:visible}
 table.overview svg{width:76px;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
@@ -75,11 +76,11 @@ article.channel .meta{margin:0 0 10px;color:var(--muted)}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(270px,1fr));gap:14px 18px}
 figure{margin:0}
 figcaption{display:flex;justify-content:space-between;gap:8px;font-weight:600;font-size:13px;margin-bottom:2px}
-figcaption .r2text{font-weight:400;color:var(--muted)}
+figcaption span{font-weight:400;color:var(--muted)}
 .plot{position:relative}
-.yaxis span{position:absolute;left:3px;top:1px;z-index:1;font-size:11px;line-height:1.25;color:var(--muted);background:var(--veil);padding:0 3px;border-radius:2px}
-.yaxis span+span{top:auto;bottom:3px}
-.yaxis.one span{top:50%;transform:translateY(-50%)}
+.plot>span{position:absolute;left:3px;top:1px;z-index:1;font-size:11px;line-height:1.25;color:var(--muted);background:var(--veil);padding:0 3px;border-radius:2px}
+.plot>span+span{top:auto;bottom:3px}
+.plot.one>span{top:50%;transform:translateY(-50%)}
 .plot svg{width:100%;height:auto}
 .xaxis{display:flex;justify-content:space-between;gap:8px;font-size:11px;color:var(--muted);margin:2px 0 0 0}
 .xaxis span{overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
@@ -131,16 +132,19 @@ std::string_view pageScript() {
   var bodies = Array.prototype.slice.call(document.querySelectorAll('table.overview tbody'));
   var sort = '';
 
-  // A chart's column sorts by the r² its cell carries; the other columns by the row's data.
-  function sortValue(row, key, column) {
-    var v;
+  // A quantity's r², read where the channel's details give it: the last of the quantity's
+  // numbers. 1.#IND and its kin are no number.
+  function r2(row, quantity) {
+    var numbers = document.querySelectorAll('#r' + row.getAttribute('data-row') + ' tr[data-q]');
+    var cells = numbers[quantity] ? numbers[quantity].cells : null;
+    return cells ? Number(cells[cells.length - 1].textContent) : NaN;
+  }
+
+  // A chart's column sorts by the quantity's r²; the other columns by the row's data.
+  function sortValue(row, key) {
     if (key === 'name') return row.getAttribute('data-name').toLowerCase();
-    if (key.charAt(0) === 'q') {
-      var cell = row.cells[column];
-      v = cell ? cell.getAttribute('data-r2') : null;
-    } else {
-      v = row.getAttribute('data-' + key);
-    }
+    if (key.charAt(0) === 'q') return r2(row, Number(key.slice(1)));
+    var v = row.getAttribute('data-' + key);
     return v === null || v === '' ? NaN : Number(v);
   }
 
@@ -149,12 +153,12 @@ std::string_view pageScript() {
     var key = desc ? sort.slice(1) : sort;
     bodies.forEach(function (body) {
       var rows = Array.prototype.slice.call(body.rows);
-      var th = key ? body.parentNode.querySelector('th[data-sort="' + key + '"]') : null;
-      var column = th ? th.cellIndex : -1;
+      var value = {};
+      if (key) rows.forEach(function (r) { value[r.getAttribute('data-row')] = sortValue(r, key); });
       rows.sort(function (a, b) {
         var ra = Number(a.getAttribute('data-row')), rb = Number(b.getAttribute('data-row'));
-        if (th) {
-          var va = sortValue(a, key, column), vb = sortValue(b, key, column);
+        if (key) {
+          var va = value[ra], vb = value[rb];
           var na = typeof va === 'number' && isNaN(va), nb = typeof vb === 'number' && isNaN(vb);
           if (na !== nb) return na ? 1 : -1;
           if (!na && va !== vb) {

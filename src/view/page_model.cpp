@@ -47,12 +47,12 @@ AlarmTrack trackOf(std::span<const std::int32_t> flag, std::size_t buckets) {
 }  // namespace
 
 Resolution resolutionFor(std::size_t rowsShown) {
-    // 64 rows of a busy site at the finest; 2,000 rows at the coarsest that still shows a course.
-    constexpr std::size_t kDetailPoints = 64 * 240;
-    constexpr std::size_t kOverviewPoints = 64 * 60;
+    // 64 rows of a busy site at the finest, two buckets to a unit of the chart; 2,000 rows at
+    // the coarsest that still shows a course.
+    constexpr std::size_t kPoints = 64 * 240;
+    constexpr std::size_t kRowsWithFilesUnderEachChart = 500;
     const std::size_t rows = std::max<std::size_t>(rowsShown, 1);
-    return {std::clamp<std::size_t>(kDetailPoints / rows, 16, 240),
-            std::clamp<std::size_t>(kOverviewPoints / rows, 12, 60)};
+    return {std::clamp<std::size_t>(kPoints / rows, 8, 240), rows <= kRowsWithFilesUnderEachChart};
 }
 
 PageRow buildPageRow(const SummaryRows& rows, std::size_t row, const Resolution& resolution,
@@ -64,11 +64,10 @@ PageRow buildPageRow(const SummaryRows& rows, std::size_t row, const Resolution&
     page.summary = values.summarise();
     page.names = namesOf(page.group, rows.records());
     for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-        page.overview[q] = reduceSeries(values.quantity(q), resolution.overviewBuckets);
-        page.detail[q] = reduceSeries(values.quantity(q), resolution.detailBuckets);
+        page.detail[q] = reduceSeries(values.quantity(q), resolution.buckets);
     }
     for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
-        page.alarms[f] = trackOf(values.flag(f), resolution.detailBuckets);
+        page.alarms[f] = trackOf(values.flag(f), resolution.buckets);
     }
     for (std::size_t j = 0; j < page.group.size(); ++j) {
         bool any = false;

@@ -20,11 +20,12 @@ namespace statsstats::view {
 // a row. A larger table (a corrupt channel count, mostly) is said to be cut.
 inline constexpr std::size_t kMaxRowsShown = 2000;
 
-// How many buckets a chart keeps: fewer where a page has many rows, so that its size follows
-// the rows it shows and never the data files.
+// How much a chart holds: fewer buckets where a page has many rows, so that its size follows
+// the rows it shows and never the data files; and past some hundreds of rows, the first and
+// last data file said once above a channel's charts rather than under each.
 struct Resolution {
-    std::size_t detailBuckets = 0;
-    std::size_t overviewBuckets = 0;
+    std::size_t buckets = 0;
+    bool filesUnderEachChart = true;
 };
 Resolution resolutionFor(std::size_t rowsShown);
 
@@ -47,7 +48,6 @@ struct PageRow {
     RowSummary summary;
     ChannelNames names;
     std::span<const std::uint32_t> group;  // the row's records, in log order
-    std::array<ReducedSeries, kQuantityBlocks.size()> overview;
     std::array<ReducedSeries, kQuantityBlocks.size()> detail;
     std::array<AlarmTrack, kAlarmFlags.size()> alarms;
     std::uint32_t filesWithAlarm = 0;  // files with any flag at 1

@@ -29,14 +29,14 @@ constexpr std::array<std::string_view, 11> kStatLabels = {
     "mean", "max",      "in file",           "min",   "in file", "variance",
     "skew", "kurtosis", "line: y-intercept", "slope", "r²"};
 
-// The drawing boxes of a channel's charts and of the overview's small ones.
+// The drawing box of a channel's charts (the svg's viewBox says it too).
 constexpr int kChartWidth = 480;
 constexpr int kChartHeight = 150;
-constexpr int kSparkWidth = 120;
-constexpr int kSparkHeight = 28;
 // The shade of a chart whose values lie on a straight line (r² = 1), in hundredths of opacity.
 constexpr double kMostShade = 30;
-// The most trends listed; the overview sorts all of them by r².
+// The most alarmed channels and trends listed; the overview finds the others (alarms only, a
+// column sorted by alarms or by a quantity's r²).
+constexpr std::size_t kAlarmsListed = 100;
 constexpr std::size_t kTrendsListed = 40;
 
 using Sink = std::function<void(std::string_view)>;
@@ -197,8 +197,8 @@ void appendBadge(std::string& out, std::size_t flag) {
 // written apart from the page, on any thread.
 class RowText {
   public:
-    RowText(const SummaryRows& rows, std::string& out)
-        : rows_(rows), out_(out), flagColumns_(flagColumnsPlace()) {}
+    RowText(const SummaryRows& rows, std::string& out, const Resolution& resolution = {})
+        : rows_(rows), out_(out), resolution_(resolution), flagColumns_(flagColumnsPlace()) {}
 
     void overviewLine(const PageRow& row) {
         out_ += "<tr";
@@ -220,13 +220,10 @@ class RowText {
             out_ += "<span class=\"badge f";
             appendCount(out_, f);
             out_ += '"';
-            std::string title(kFlagLabels[f]);
-            title += ": ";
-            title += std::to_string(track.raised);
-            title += track.raised == 1 ? " file, " : " files, latest ";
-            title += fileAt(row.summary.flags.lastRaisedAt[f], row.group, rows_.records());
-            appendAttribute(out_, "title", title);
-            out_ += '>';
+            // The files that raised it are in the row's details.
+            out_ += " title=\"";
+            out_ += kFlagLabels[f];
+            out_ += "\">";
             out_ += kFlagMarks[f];
             out_ += " <b>";
             appendCount(out_, track.raised);
@@ -234,34 +231,29 @@ class RowText {
         }
         out_ += "</td>";
         for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-            const double r2 = row.summary.quantities[q].trend.correlation;
-            out_ += "<td";
-            if (std::isfinite(r2)) {
-                out_ += " data-r2=\"";
-                appendValue(out_, r2);
-                out_ += '"';
+            out_ += "<td>";
+            if (!row.group.empty()) {
+                // The channel's chart of the quantity, without its marks, made small.
+                out_ += "<svg viewBox=\"0 0 480 150\" preserveAspectRatio=\"none\"><use href=\"#c";
+                appendCount(out_, row.row);
+                out_ += '-';
+                appendCount(out_, q);
+                out_ += "\"/></svg>";
             }
-            out_ += '>';
-            chart(row, q, row.overview[q], kSparkWidth, kSparkHeight, false);
             out_ += "</td>";
         }
         out_ += "</tr>\n";
     }
 
-    // A quantity's chart: its course, the trend line and, in a detailed one, its extremes.
-    void chart(const PageRow& row, std::size_t q, const ReducedSeries& series, int width,
-               int height, bool detailed) {
+    // A quantity's chart: its course, the trend line and its extremes. The first three are a
+    // group that the overview's small chart of the quantity shows again, squeezed.
+    void chart(const PageRow& row, std::size_t q, const ReducedSeries& series) {
         const QuantitySummary& quantity = row.summary.quantities[q];
-        const ChartScale scale(series.count, series.low, series.high, width, height);
-        const int margin = detailed ? 6 : 2;
-        out_ += "<svg viewBox=\"";
-        appendInteger(out_, -margin);
-        out_ += ' ';
-        appendInteger(out_, -margin);
-        out_ += ' ';
-        appendInteger(out_, width + 2 * margin);
-        out_ += ' ';
-        appendInteger(out_, height + 2 * margin);
+        const ChartScale scale(series.count, series.low, series.high, kChartWidth, kChartHeight);
+        out_ += "<svg viewBox=\"-6 -6 492 162\"><g id=\"c";
+        appendCount(out_, row.row);
+        out_ += '-';
+        appendCount(out_, q);
         out_ += "\">";
         // The deeper the shade, the closer the values follow the line.
         const double r2 = quantity.trend.correlation;
@@ -269,11 +261,7 @@ class RowText {
                                ? roundToUnit(std::clamp(r2, 0.0, 1.0) * kMostShade)
                                : 0;
         if (shade > 0) {
-            out_ += "<rect class=\"r2\" width=\"";
-            appendInteger(out_, width);
-            out_ += "\" height=\"";
-            appendInteger(out_, height);
-            out_ += "\" fill-opacity=\"0.";
+            out_ += "<rect class=\"r2\" width=\"480\" height=\"150\" fill-opacity=\"0.";
             if (shade < 10) out_ += '0';
             appendInteger(out_, shade);
             out_ += "\"/>";
@@ -294,10 +282,9 @@ class RowText {
             appendSeriesPath(out_, series, scale);
             out_ += "\"/>";
         }
-        if (detailed) {
-            extreme(row, quantity.maxAt, quantity.stats.maximum, "max", "maximum", scale);
-            extreme(row, quantity.minAt, quantity.stats.minimum, "min", "minimum", scale);
-        }
+        out_ += "</g>";
+        extreme(row, quantity.maxAt, quantity.stats.maximum, "max", "maximum", scale);
+        extreme(row, quantity.minAt, quantity.stats.minimum, "min", "minimum", scale);
         out_ += "</svg>";
     }
 
@@ -366,6 +353,9 @@ class RowText {
             }
         }
         out_ += '.';
+        if (n > 1 && !resolution_.filesUnderEachChart) {
+            out_ += " Each chart runs over them in log order, the first on the left.";
+        }
         if (!row.names.others.empty()) {
             out_ += " Also named, in earlier files: ";
             for (std::size_t i = 0; i < row.names.others.size(); ++i) {
@@ -406,9 +396,7 @@ class RowText {
             appendBadge(out_, f);
             out_ += "<svg viewBox=\"-2 0 ";
             appendInteger(out_, kChartWidth + 4);
-            out_ += " 12\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"";
-            out_ += kFlagLabels[f];
-            out_ += "\"><path class=\"f";
+            out_ += " 12\" preserveAspectRatio=\"none\"><path class=\"f";
             appendCount(out_, f);
             out_ += "\" d=\"";
             for (const std::uint32_t at : track.marks) {
@@ -427,41 +415,45 @@ class RowText {
         const ReducedSeries& series = row.detail[q];
         const QuantitySummary& quantity = row.summary.quantities[q];
         const StatsRecordList& records = rows_.records();
-        out_ += "<figure class=\"chart\" id=\"r";
+        out_ += "<figure id=\"r";
         appendCount(out_, row.row);
         out_ += "-q";
         appendCount(out_, q);
         out_ += "\"><figcaption>";
         out_ += kQuantityLabels[q];
-        out_ += "<span class=\"r2text\">r² ";
+        out_ += "<span>r² ";
         appendValue(out_, quantity.trend.correlation);
-        out_ += "</span></figcaption>\n<div class=\"plot\"><div class=\"yaxis";
+        out_ += "</span></figcaption>\n<div class=\"plot";
+        // The value range: the greatest value at the top, the least at the bottom.
         if (!series.anyFinite()) {
-            out_ += " one\"><span>no finite value</span></div>";
+            out_ += " one\"><span>no finite value</span>";
         } else if (series.low == series.high) {
             out_ += " one\"><span>";
             appendValue(out_, series.low);
-            out_ += "</span></div>";
+            out_ += "</span>";
         } else {
             out_ += "\"><span>";
             appendValue(out_, series.high);
             out_ += "</span><span>";
             appendValue(out_, series.low);
-            out_ += "</span></div>";
+            out_ += "</span>";
         }
-        chart(row, q, series, kChartWidth, kChartHeight, true);
-        out_ += "</div>\n<div class=\"xaxis";
-        const std::string_view first = records[row.group.front()].filename();
-        const std::string_view last = records[row.group.back()].filename();
-        if (series.count == 1) {
-            out_ += " one\">";
-            xLabel(first);
-        } else {
-            out_ += "\">";
-            xLabel(first);
-            xLabel(last);
-        }
+        chart(row, q, series);
         out_ += "</div>\n";
+        if (resolution_.filesUnderEachChart) {
+            out_ += "<div class=\"xaxis";
+            const std::string_view first = records[row.group.front()].filename();
+            const std::string_view last = records[row.group.back()].filename();
+            if (series.count == 1) {
+                out_ += " one\">";
+                xLabel(first);
+            } else {
+                out_ += "\">";
+                xLabel(first);
+                xLabel(last);
+            }
+            out_ += "</div>\n";
+        }
         notes(row, q);
         out_ += "</figure>\n";
     }
@@ -515,25 +507,25 @@ class RowText {
             out_ += label;
             out_ += "</th>";
         }
-        out_ += "</tr></thead>\n<tbody>\n";
+        // No line break between the rows either: it would be the last cell's text.
+        out_ += "</tr></thead><tbody>";
         for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
             const QuantitySummary& quantity = row.summary.quantities[q];
             // The row's cells are the block's columns in table order, from "meanof" and the
             // plural stem on: naming each cell would double the page's numbers.
+            // Cells and rows end where the next begins, as HTML allows: a page of many rows
+            // is a tenth smaller without their end tags.
             out_ += "<tr data-q=\"";
             out_ += kQuantityBlocks[q].plural;
-            out_ += "\"><th scope=\"row\">";
+            out_ += "\"><th>";
             out_ += kQuantityLabels[q];
-            out_ += "</th>";
             const auto number = [&](double value) {
                 out_ += "<td>";
                 appendValue(out_, value);
-                out_ += "</td>";
             };
             const auto file = [&](std::size_t at) {
                 out_ += "<td>";
                 appendHtmlText(out_, fileAt(at, row.group, records));
-                out_ += "</td>";
             };
             number(quantity.stats.mean);
             number(quantity.stats.maximum);
@@ -546,7 +538,6 @@ class RowText {
             number(quantity.trend.yIntercept);
             number(quantity.trend.beta);
             number(quantity.trend.correlation);
-            out_ += "</tr>\n";
         }
         out_ +=
             "</tbody></table></div>\n<div class=\"scroll\"><table class=\"flags\"><thead><tr>"
@@ -576,6 +567,7 @@ class RowText {
 
     const SummaryRows& rows_;
     std::string& out_;
+    const Resolution resolution_;
     const std::size_t flagColumns_;
 };
 
@@ -776,7 +768,8 @@ class PageWriter {
             foldedTable(
                 "<th>Scan rate</th><th>Channel</th><th class=\"num\">Files with an alarm</th>"
                 "<th>Flags</th>",
-                alarmed.size(), "more channels with alarms", [&](std::size_t i) {
+                std::min(alarmed.size(), kAlarmsListed), "more channels with alarms",
+                [&](std::size_t i) {
                     const PageRow& row = shown_[alarmed[i]];
                     out_ += "<tr";
                     appendRowAttributes(out_, rows_, row);
@@ -799,6 +792,13 @@ class PageWriter {
                     }
                     out_ += "</ul></td></tr>\n";
                 });
+            if (alarmed.size() > kAlarmsListed) {
+                out_ += "<p class=\"note\">And ";
+                appendGrouped(out_, alarmed.size() - kAlarmsListed);
+                out_ +=
+                    " more channels with alarms: the overview shows them, with alarms only, "
+                    "sorted by alarms.</p>\n";
+            }
         }
         trends();
         out_ += "</section>\n";
@@ -940,13 +940,12 @@ std::string machineUtc(std::int64_t seconds) {
     return utc(seconds, true);
 }
 
-void renderPageRow(const SummaryRows& rows, PageRow& row) {
+void renderPageRow(const SummaryRows& rows, const Resolution& resolution, PageRow& row) {
     row.overviewText.clear();
     row.detailText.clear();
-    RowText(rows, row.overviewText).overviewLine(row);
-    RowText(rows, row.detailText).detail(row);
+    RowText(rows, row.overviewText, resolution).overviewLine(row);
+    RowText(rows, row.detailText, resolution).detail(row);
     // What the text holds now, no longer needed.
-    row.overview = {};
     row.detail = {};
 }
 

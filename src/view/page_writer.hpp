@@ -30,7 +30,7 @@ std::string machineUtc(std::int64_t seconds);
 
 // Writes the row's line of the overview and its section of details into the row, and lets go of
 // its reduced courses: rows are written on any thread, apart from the page.
-void renderPageRow(const SummaryRows& rows, PageRow& row);
+void renderPageRow(const SummaryRows& rows, const Resolution& resolution, PageRow& row);
 
 // Writes the page of `shown`, the first rows of `rows`, each rendered, to `sink` in pieces.
 void writePage(const PageFacts& facts, const SummaryRows& rows, const std::vector<PageRow>& shown,

@@ -142,8 +142,9 @@ const HtmlElement* only(const std::vector<const HtmlElement*>& found, const std:
     return found.empty() ? nullptr : found[0];
 }
 
+// A quantity's chart in a channel's details.
 bool isChart(const HtmlElement& e) {
-    return e.name == "figure" && e.hasClass("chart");
+    return e.name == "figure" && e.attribute("id") != nullptr;
 }
 
 // Every number and name of every row, as the table writes it (`shown`: as a browser shows a
@@ -229,6 +230,15 @@ TEST_F(Browser, TheExampleLogsPageHoldsTheTable) {
     const HtmlElement* html = only(scripted.dom->all("html"), "html");
     ASSERT_NE(html, nullptr);
     EXPECT_TRUE(html->hasClass("js")) << "the script ran";
+    // Markup as written, not as a parser mends it: no attribute made of a stray character.
+    for (const HtmlElement* e : scripted.dom->all([](const HtmlElement&) { return true; })) {
+        for (const auto& [name, value] : e->attributes) {
+            EXPECT_TRUE(!name.empty() &&
+                        std::all_of(name.begin(), name.end(),
+                                    [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
+                << e->name << " has an attribute '" << name << "'";
+        }
+    }
     expectTheTable(*scripted.dom, table, same);
 
     const auto overview = scripted.dom->all(

@@ -33,7 +33,7 @@ struct Built {
         RowValues values;
         for (std::size_t r = 0; r < count; ++r) {
             shown.push_back(buildPageRow(*rows, r, resolution, values));
-            renderPageRow(*rows, shown.back());
+            renderPageRow(*rows, resolution, shown.back());
         }
     }
 
@@ -68,14 +68,9 @@ Fields with(Fields fields, const std::string& channel = "0") {
 TEST(PageModel, FewerBucketsWhereThereAreMoreRows) {
     const struct {
         std::size_t rows;
-        std::size_t detail;
-        std::size_t overview;
-    } cases[] = {{0, 240, 60}, {1, 240, 60}, {64, 240, 60}, {128, 120, 30}, {2000, 16, 12}};
-    for (const auto& c : cases) {
-        const Resolution r = resolutionFor(c.rows);
-        EXPECT_EQ(r.detailBuckets, c.detail) << c.rows;
-        EXPECT_EQ(r.overviewBuckets, c.overview) << c.rows;
-    }
+        std::size_t buckets;
+    } cases[] = {{0, 240}, {1, 240}, {64, 240}, {128, 120}, {1000, 15}, {2000, 8}};
+    for (const auto& c : cases) EXPECT_EQ(resolutionFor(c.rows).buckets, c.buckets) << c.rows;
 }
 
 // The latest name and the others it had, newest first, each once; alarms counted where a flag

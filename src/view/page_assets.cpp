@@ -3,7 +3,9 @@
 namespace statsstats::view {
 
 // Colours: the Okabe-Ito palette, told apart with every common colour vision deficiency; the
-// extremes are told apart by shape as well (a triangle up, a triangle down).
+// extremes are told apart by shape as well (a triangle up, a triangle down). A channel's details
+// are laid out only as they come near the screen (content-visibility): a page of many rows
+// shows its top at once.
 std::string_view pageStyle() {
     return R"css(
 :root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--shade:#0072b2;--max:#d55e00;--min:#0072b2;--link:#005a8c;
@@ -70,7 +72,7 @@ table.look ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap
 td.name{white-space:nowrap}
 details{margin:2px 0 0}
 summary{cursor:pointer;color:var(--link);margin:4px 0}
-article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line)}
+article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line);content-visibility:auto;contain-intrinsic-size:auto 1400px}
 article.channel h3{margin:0 0 4px;font-size:16px}
 article.channel .meta{margin:0 0 10px;color:var(--muted)}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(270px,1fr));gap:14px 18px}
@@ -102,7 +104,7 @@ header.top,nav.toc{background:none}
 nav.toc,form.controls,.js form.controls{display:none}
 main{padding:0}
 h2{break-after:avoid}
-article.channel{break-before:page;border:0}
+article.channel{break-before:page;border:0;content-visibility:visible}
 .charts{grid-template-columns:repeat(4,1fr);gap:8px 12px}
 figure,tr{break-inside:avoid}
 .scroll{overflow:visible}

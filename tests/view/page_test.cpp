@@ -12,6 +12,7 @@
 
 #include "grouping/scan_rate_index.hpp"
 #include "support/log_builder.hpp"
+#include "support/utf8.hpp"
 #include "view/page_model.hpp"
 #include "view/page_writer.hpp"
 #include "view/sha256.hpp"
@@ -198,23 +199,6 @@ TEST(PageText, AllowsExactlyItsOwnStyleAndScript) {
     EXPECT_EQ(page.find('\r'), std::string::npos);
 }
 
-bool isUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80                 ? 1
-                                   : c >= 0xC2 && c <= 0xDF ? 2
-                                   : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4
-                                                            : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // Names and a path made to break out of elements and attributes give a page with the same
 // markup, character for character where markup is made, as harmless names of the same shape;
 // bytes that are not UTF-8 leave the page UTF-8.
@@ -241,7 +225,7 @@ TEST(PageText, NoTextOfTheLogMakesMarkup) {
             << markup;
     }
     EXPECT_NE(hostile.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-    EXPECT_TRUE(isUtf8(hostile));
+    EXPECT_TRUE(testing::isUtf8(hostile));
     EXPECT_NE(hostile.find("&#13;\xEF\xBF\xBD"), std::string::npos);
 }
 

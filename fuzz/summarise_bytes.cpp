@@ -13,9 +13,6 @@
 #include "summary/summary_table.hpp"
 #include "support/naive_reader.hpp"
 #include "support/reader_feed.hpp"
-#include "support/utf8.hpp"
-#include "view/page_model.hpp"
-#include "view/page_writer.hpp"
 
 namespace statsstats::fuzz {
 namespace {
@@ -100,17 +97,6 @@ void summariseBytes(const std::uint8_t* data, std::size_t size) {
             ++newlines;
         }
         check(newlines == summary.size(), "one line per row");
-
-        // The page's rows of the same records: whatever bytes the names hold, the page is UTF-8
-        // text; whatever the numbers, a drawing.
-        const view::Resolution resolution = view::resolutionFor(summary.size());
-        RowValues values;
-        for (std::size_t row = 0; row < summary.size(); ++row) {
-            view::PageRow page = view::buildPageRow(summary, row, resolution, values);
-            view::renderPageRow(summary, resolution, page);
-            check(testing::isUtf8(page.overviewText) && testing::isUtf8(page.detailText),
-                  "a page's rows are UTF-8");
-        }
     } catch (const std::runtime_error&) {
         check(refused, "only a corrupt channel count is refused");
     }

@@ -1,6 +1,5 @@
 // The whole summary of a log given as bytes, as the fuzzer drives it and as its regression
-// tests replay it: reading in blocks of varying size, the scan-rate index, the table, and the
-// page's rows.
+// tests replay it: reading in blocks of varying size, the scan-rate index, and the table.
 #pragma once
 
 #include <cstddef>

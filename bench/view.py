@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The page against the tool: its size, its time, and the time Chromium takes to show it.
 
-    python3 bench/view.py --build DIR [--rounds 9] [--loads 5]
+    python3 bench/view.py --build DIR [--rounds 9] [--loads 3]
 
 DIR holds statsstats, statsstats-view and gen_statslog (`make view-bench` builds them). Two logs
 are generated into DIR/bench-data: the benchmark log (gen_statslog 25600 16 4: 409,600 lines,
@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 
+from cores import peak_mb, run as wall
+
 CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 
@@ -51,20 +53,6 @@ def log_of(build, name, files, channels, rates):
                             str(rates)], stdout=out, check=True)
         os.rename(path + ".tmp", path)
     return path
-
-
-def wall(command, cwd):
-    start = time.perf_counter()
-    done = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if done.returncode != 0:
-        sys.exit(f"view: {' '.join(command)} failed")
-    return time.perf_counter() - start
-
-
-def peak_mb(command, cwd):
-    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=cwd,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    return int(done.stderr.split()[-1]) / 1024.0
 
 
 def chromium_load_ms(page, work, loads):
@@ -133,7 +121,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--rounds", type=int, default=9)
-    parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--loads", type=int, default=3)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     if shutil.which("chromium") is None:

@@ -723,9 +723,14 @@ class PageWriter {
             "only</label>\n<span id=\"shown\"></span>\n</form>\n";
     }
 
-    void rateCell(const PageRow& row) {
-        out_ += "<td>";
+    // A line of a list of Needs a look, up to the channel: its scan rate, its number and name.
+    void lookLineStart(const PageRow& row) {
+        out_ += "<tr";
+        appendRowAttributes(out_, rows_, row);
+        out_ += "><td>";
         appendValue(out_, rows_.index().scanRates[rows_.rateOf(row.row)]);
+        out_ += "</td><td>";
+        appendChannelLink(out_, rows_, row);
         out_ += "</td>";
     }
 
@@ -771,13 +776,8 @@ class PageWriter {
                 std::min(alarmed.size(), kAlarmsListed), "more channels with alarms",
                 [&](std::size_t i) {
                     const PageRow& row = shown_[alarmed[i]];
-                    out_ += "<tr";
-                    appendRowAttributes(out_, rows_, row);
-                    out_ += '>';
-                    rateCell(row);
-                    out_ += "<td>";
-                    appendChannelLink(out_, rows_, row);
-                    out_ += "</td><td class=\"num\">";
+                    lookLineStart(row);
+                    out_ += "<td class=\"num\">";
                     appendCount(out_, row.filesWithAlarm);
                     out_ += " of ";
                     appendCount(out_, row.group.size());
@@ -823,13 +823,8 @@ class PageWriter {
                 const Trend& trend = trends[i];
                 const PageRow& row = shown_[trend.pageRow];
                 const QuantitySummary& quantity = row.summary.quantities[trend.quantity];
-                out_ += "<tr";
-                appendRowAttributes(out_, rows_, row);
-                out_ += '>';
-                rateCell(row);
-                out_ += "<td>";
-                appendChannelLink(out_, rows_, row);
-                out_ += "</td><td><a href=\"#r";
+                lookLineStart(row);
+                out_ += "<td><a href=\"#r";
                 appendCount(out_, row.row);
                 out_ += "-q";
                 appendCount(out_, trend.quantity);

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/wide_text.hpp"
+#include "support/held_open.hpp"
 #endif
 
 namespace statsstats {
@@ -248,21 +249,7 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
 }
 
 #if defined(_WIN32)
-// Another program's hold on a file: a handle of this process, which the run does not inherit.
-class HeldOpen {
-  public:
-    HeldOpen(const std::filesystem::path& path, DWORD sharing)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    ~HeldOpen() { CloseHandle(handle_); }
-
-  private:
-    HANDLE handle_;
-};
+using testing::HeldOpen;
 #endif
 
 // What stands in the way is named in the user's terms, on each platform its own: a folder, a

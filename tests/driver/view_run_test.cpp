@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "platform/wide_text.hpp"
+#include "support/held_open.hpp"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -226,24 +227,6 @@ TEST_F(ViewRun, AnswersHelpAndVersion) {
     }
 }
 
-#if defined(_WIN32)
-// Another program's hold on the page: a handle of this process, which the run does not inherit.
-class HeldOpen {
-  public:
-    explicit HeldOpen(const std::filesystem::path& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    ~HeldOpen() { CloseHandle(handle_); }
-
-  private:
-    HANDLE handle_;
-};
-#endif
-
 // The page is replaced like the table, never half-written, and refused in the same cases, in
 // the page's own words: the old page is kept.
 TEST_F(ViewRun, KeepsTheOldPageWhenItCannotBeReplaced) {
@@ -261,7 +244,7 @@ TEST_F(ViewRun, KeepsTheOldPageWhenItCannotBeReplaced) {
 #if defined(_WIN32)
     writeFile("statsstatslog.html", "old page\n");
     {
-        const HeldOpen spreadsheet(dir_ / "statsstatslog.html");
+        const testing::HeldOpen spreadsheet(dir_ / "statsstatslog.html", FILE_SHARE_READ);
         r = view({"log.csv"});
     }
     EXPECT_EQ(r.status, 1);

@@ -8,9 +8,9 @@ namespace statsstats::view {
 // shows its top at once.
 std::string_view pageStyle() {
     return R"css(
-:root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--shade:#0072b2;--max:#d55e00;--min:#0072b2;--link:#005a8c;
+:root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--max:#d55e00;--min:#0072b2;--link:#005a8c;
 --f0:#7a7a7a;--f1:#009e73;--f2:#e69f00;--f3:#d55e00;--f4:#cc79a7;--f5:#0072b2;--f6:#56b4e9;--veil:rgba(255,255,255,.8)}
-@media (prefers-color-scheme:dark){:root{--bg:#14171b;--fg:#e4e7eb;--muted:#98a2ad;--line:#2d333a;--panel:#1c2025;--series:#56b4e9;--trend:#e69f00;--shade:#56b4e9;--max:#e69f00;--min:#56b4e9;--link:#7cc4f0;--f0:#a0a0a0;--f5:#3b9ad6;--veil:rgba(20,23,27,.8)}}
+@media (prefers-color-scheme:dark){:root{--bg:#14171b;--fg:#e4e7eb;--muted:#98a2ad;--line:#2d333a;--panel:#1c2025;--series:#56b4e9;--trend:#e69f00;--max:#e69f00;--min:#56b4e9;--link:#7cc4f0;--f0:#a0a0a0;--f5:#3b9ad6;--veil:rgba(20,23,27,.8)}}
 *{box-sizing:border-box}
 [hidden]{display:none!important}
 html{background:var(--bg);color:var(--fg);font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Helvetica Neue",Arial,sans-serif;font-variant-numeric:tabular-nums}
@@ -54,12 +54,11 @@ table.overview thead th{white-space:normal;vertical-align:bottom;max-width:84px}
 svg{display:block;overflow:visible}
 table.overview svg{width:76px;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
-svg .series{fill:none;stroke:var(--series);stroke-width:1.25;stroke-linejoin:round;stroke-linecap:round;vector-effect:non-scaling-stroke}
-svg .trend{fill:none;stroke:var(--trend);stroke-width:1.25;stroke-dasharray:5 3;vector-effect:non-scaling-stroke}
-table.overview .trend{stroke-dasharray:none;stroke-opacity:.8}
-svg .r2{fill:var(--shade)}
-svg .max{fill:var(--max)}
-svg .min{fill:var(--min)}
+table.overview svg,.plot svg{fill:none;stroke:var(--series);color:var(--trend);stroke-linejoin:round;stroke-linecap:round}
+table.overview svg{stroke-width:7}
+.plot svg{stroke-width:2.2}
+svg .max{fill:var(--max);stroke:none}
+svg .min{fill:var(--min);stroke:none}
 td.badges{white-space:nowrap}
 td.badges .badge{margin-right:3px}
 .badge{display:inline-flex;align-items:center;gap:4px;font-size:11.5px;line-height:1.5;padding:0 6px;border-radius:9px;border:1px solid var(--line);white-space:nowrap}

@@ -233,24 +233,24 @@ class RowText {
         for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
             out_ += "<td>";
             if (!row.group.empty()) {
-                // The channel's chart of the quantity, without its marks, made small.
-                out_ += "<svg viewBox=\"0 0 480 150\" preserveAspectRatio=\"none\"><use href=\"#c";
-                appendCount(out_, row.row);
-                out_ += '-';
-                appendCount(out_, q);
-                out_ += "\"/></svg>";
+                // The quantity's course in the channel's chart, made small.
+                out_ += "<svg viewBox=\"0 0 480 150\" preserveAspectRatio=\"none\">";
+                chartGroup(row, q, row.detail[q]);
+                out_ += "</svg>";
             }
             out_ += "</td>";
         }
         out_ += "</tr>\n";
     }
 
-    // A quantity's chart: its course, the trend line and its extremes. The first three are a
-    // group that the overview's small chart of the quantity shows again, squeezed.
-    void chart(const PageRow& row, std::size_t q, const ReducedSeries& series) {
+    // A quantity's course, shade and trend line, as a group that the overview's small chart
+    // draws and the channel's chart shows again (an SVG use) with its extremes. What a use shows
+    // is matched by no rule of the page's style: the group is styled by what it inherits from
+    // the chart that shows it (the course's stroke, the trend's colour) and by attributes.
+    void chartGroup(const PageRow& row, std::size_t q, const ReducedSeries& series) {
         const QuantitySummary& quantity = row.summary.quantities[q];
         const ChartScale scale(series.count, series.low, series.high, kChartWidth, kChartHeight);
-        out_ += "<svg viewBox=\"-6 -6 492 162\"><g id=\"c";
+        out_ += "<g id=\"c";
         appendCount(out_, row.row);
         out_ += '-';
         appendCount(out_, q);
@@ -261,13 +261,15 @@ class RowText {
                                ? roundToUnit(std::clamp(r2, 0.0, 1.0) * kMostShade)
                                : 0;
         if (shade > 0) {
-            out_ += "<rect class=\"r2\" width=\"480\" height=\"150\" fill-opacity=\"0.";
+            out_ +=
+                "<rect width=\"480\" height=\"150\" stroke=\"none\" fill=\"#56b4e9\" "
+                "fill-opacity=\"0.";
             if (shade < 10) out_ += '0';
             appendInteger(out_, shade);
             out_ += "\"/>";
         }
         if (const auto line = trendSegment(quantity.trend, series.count, scale)) {
-            out_ += "<path class=\"trend\" d=\"M";
+            out_ += "<path stroke=\"currentColor\" d=\"M";
             appendInteger(out_, line->x1);
             out_ += ' ';
             appendInteger(out_, line->y1);
@@ -278,11 +280,22 @@ class RowText {
             out_ += "\"/>";
         }
         if (!series.points.empty()) {
-            out_ += "<path class=\"series\" d=\"";
+            out_ += "<path d=\"";
             appendSeriesPath(out_, series, scale);
             out_ += "\"/>";
         }
         out_ += "</g>";
+    }
+
+    // A channel's chart of a quantity: the overview's group, and the extremes the table names.
+    void chart(const PageRow& row, std::size_t q, const ReducedSeries& series) {
+        const QuantitySummary& quantity = row.summary.quantities[q];
+        const ChartScale scale(series.count, series.low, series.high, kChartWidth, kChartHeight);
+        out_ += "<svg viewBox=\"-6 -6 492 162\"><use href=\"#c";
+        appendCount(out_, row.row);
+        out_ += '-';
+        appendCount(out_, q);
+        out_ += "\"/>";
         extreme(row, quantity.maxAt, quantity.stats.maximum, "max", "maximum", scale);
         extreme(row, quantity.minAt, quantity.stats.minimum, "min", "minimum", scale);
         out_ += "</svg>";

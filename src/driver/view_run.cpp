@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <variant>
@@ -116,6 +118,15 @@ std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t c
     return built;
 }
 
+// A key for hashing the log's file names, drawn for this run.
+view::SipKey drawnKey() {
+    // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
+    const auto entropy = std::make_unique<std::random_device>();
+    view::SipKey key{};
+    for (std::uint64_t& half : key) half = std::uint64_t{(*entropy)()} << 32 ^ (*entropy)();
+    return key;
+}
+
 std::int64_t wallClockSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -153,7 +164,7 @@ class ViewRun {
         facts.madeAt = wallClockSeconds();
         facts.tool = kTool;
         facts.dataLines = records.size();
-        facts.dataFiles = view::countDataFiles(records);
+        facts.dataFiles = view::countDataFiles(records, drawnKey());
         facts.shortLines = warnings.count();
         facts.inNoRow = inNoRow;
         const int signal = platform::replaceTableFile(

@@ -1,8 +1,6 @@
 #include "view/data_files.hpp"
 
 #include <bit>
-#include <memory>
-#include <random>
 #include <unordered_set>
 
 namespace statsstats::view {
@@ -46,22 +44,18 @@ std::uint64_t littleEndian(const char* bytes, std::size_t count) {
 
 class KeyedTextHash {
   public:
-    KeyedTextHash() {
-        // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
-        const auto entropy = std::make_unique<std::random_device>();
-        for (std::uint64_t& half : key_) half = std::uint64_t{(*entropy)()} << 32 ^ (*entropy)();
-    }
+    explicit KeyedTextHash(const SipKey& key) : key_(key) {}
     std::size_t operator()(std::string_view text) const {
         return static_cast<std::size_t>(sipHash24(key_, text));
     }
 
   private:
-    std::array<std::uint64_t, 2> key_{};
+    SipKey key_;
 };
 
 }  // namespace
 
-std::uint64_t sipHash24(const std::array<std::uint64_t, 2>& key, std::string_view text) {
+std::uint64_t sipHash24(const SipKey& key, std::string_view text) {
     SipState s{key[0] ^ 0x736f6d6570736575ull, key[1] ^ 0x646f72616e646f6dull,
                key[0] ^ 0x6c7967656e657261ull, key[1] ^ 0x7465646279746573ull};
     const std::size_t whole = text.size() / 8 * 8;
@@ -73,8 +67,8 @@ std::uint64_t sipHash24(const std::array<std::uint64_t, 2>& key, std::string_vie
     return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-std::size_t countDataFiles(const StatsRecordList& records) {
-    std::unordered_set<std::string_view, KeyedTextHash> names(0, KeyedTextHash());
+std::size_t countDataFiles(const StatsRecordList& records, const SipKey& key) {
+    std::unordered_set<std::string_view, KeyedTextHash> names(0, KeyedTextHash(key));
     std::string_view previous;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::string_view name = records[i].filename();

@@ -58,7 +58,7 @@ TEST(Sha256, SpellsACspSourceInBase64) {
 
 // The reference vectors of SipHash-2-4: key 00 01 ... 0f, messages 00 01 ... of each length.
 TEST(DataFiles, HashesNamesWithSipHash) {
-    const std::array<std::uint64_t, 2> key = {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    const SipKey key = {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
     std::string message;
     for (char c = 0; c < 15; ++c) message += c;
     EXPECT_EQ(sipHash24(key, ""), 0x726fdb47dd0e0e31ull);
@@ -72,8 +72,8 @@ TEST(DataFiles, CountsDistinctNamesWhereverTheyComeAgain) {
     for (const char* name : {"a.dat", "a.dat", "b.dat", "a.dat", "c.dat", "c.dat", "b.dat"}) {
         testing::appendRecord(records, dataLine({{"filename", name}}));
     }
-    EXPECT_EQ(countDataFiles(records), 3u);
-    EXPECT_EQ(countDataFiles(StatsRecordList()), 0u);
+    EXPECT_EQ(countDataFiles(records, {1, 2}), 3u);
+    EXPECT_EQ(countDataFiles(StatsRecordList(), {1, 2}), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // only the columns it cares about.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -69,6 +70,16 @@ inline void appendRecord(StatsRecordList& records, const std::string& line) {
 inline StatsRecordList recordsOf(std::initializer_list<std::string> lines) {
     StatsRecordList records;
     for (const std::string& line : lines) appendRecord(records, line);
+    return records;
+}
+
+// Records with the given scan rate, channel count and channel, as parsed from a log.
+inline StatsRecordList recordsWith(std::initializer_list<std::array<const char*, 3>> rows) {
+    StatsRecordList records;
+    for (const auto& [rate, count, channel] : rows) {
+        appendRecord(records,
+                     dataLine({{"scanrate", rate}, {"channelcount", count}, {"channel", channel}}));
+    }
     return records;
 }
 

@@ -18,6 +18,8 @@
 namespace statsstats {
 namespace {
 
+// The table the run writes, in the working directory, and the site's batch file it then runs.
+constexpr const char* kSummaryTableName = "statsstatslog.csv";
 constexpr const char* kPostAnalysisCommand = "ruvo-postanalysis.bat";
 
 std::int64_t wallClockSeconds() {

@@ -8,6 +8,7 @@
 #include "driver/console.hpp"
 #include "driver/parallel_read.hpp"
 #include "driver/parallel_rows.hpp"
+#include "platform/entropy.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
@@ -76,7 +77,7 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warning
 
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
     try {
-        return buildScanRateIndex(records);
+        return buildScanRateIndex(records, platform::drawRandomBits());
     } catch (const std::length_error& e) {
         throw std::runtime_error("cannot index the scan rates of '" + logPath + "': " + e.what());
     }

@@ -18,11 +18,12 @@ struct ScanRateIndex {
     std::vector<std::uint32_t> rateOfRecord;
 };
 
-// Hashes a scan rate's bits mixed with a key drawn for each index: a log's author could otherwise
-// choose rates that share a bucket (equal modulo the bucket count) and make the index quadratic.
+// Hashes a scan rate's bits mixed with a key drawn afresh for each run: a log's author could
+// otherwise choose rates that share a bucket (equal modulo the bucket count) and make the index
+// quadratic.
 class RateHash {
   public:
-    RateHash();
+    explicit RateHash(std::uint64_t key) : key_(key) {}
     std::size_t operator()(std::uint32_t bits) const {
         // MurmurHash3's 64-bit finalizer: every input bit changes about half the output bits.
         std::uint64_t h = bits ^ key_;
@@ -38,7 +39,9 @@ class RateHash {
     std::uint64_t key_;
 };
 
-// One pass over the records, with a hash keyed afresh: linear in the log.
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records);
+// One pass over the records, with a hash keyed by `hashKey`: linear in the log where the key is
+// one the log's author cannot know (the driver draws it from the system). Throws
+// std::length_error for more records than the index can number.
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records, std::uint64_t hashKey);
 
 }  // namespace statsstats

@@ -6,11 +6,11 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <utility>
 #include <variant>
 
+#include "platform/entropy.hpp"
 #include "platform/file_access.hpp"
 #include "platform/run_state.hpp"
 
@@ -119,11 +119,10 @@ class TableFileWriter {
         const std::string shortStem =
             path.substr(0, nameStart(path)) + tableFile_.substr(nameStart(tableFile_));
         std::string stem = path;
-        // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
-        const auto entropy = std::make_unique<std::random_device>();
         for (int attempt = 0;; ++attempt) {
             char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>((*entropy)()));
+            std::snprintf(suffix, sizeof suffix, ".%08x.tmp",
+                          static_cast<unsigned>(drawRandomBits() & 0xFFFFFFFFu));
             temporaryPath = stem + suffix;
             try {
                 return file_access::createNew(temporaryPath);  // never an existing file

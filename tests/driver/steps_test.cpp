@@ -61,9 +61,10 @@ TEST_F(Steps, NamesTheLogAndTheReasonWhenItCannotBeRead) {
 TEST_F(Steps, KeepsTheOldTableWhenTheChannelCountIsRefused) {
     writeFile("statsstatslog.csv", "old table\n");
     const StatsRecordList corrupt = testing::recordsOf({dataLine({{"channelcount", "1000001"}})});
-    EXPECT_THROW(writeSummaryTable("log.csv", corrupt, buildScanRateIndex(corrupt),
-                                   path("statsstatslog.csv")),
-                 std::runtime_error);
+    EXPECT_THROW(
+        writeSummaryTable("log.csv", corrupt, buildScanRateIndex(corrupt, testing::kAnyHashKey),
+                          path("statsstatslog.csv")),
+        std::runtime_error);
     EXPECT_EQ(readFile(dir_ / "statsstatslog.csv"), "old table\n");
     EXPECT_EQ(filesLeft(), (std::set<std::string>{"statsstatslog.csv"}));
 }

@@ -26,7 +26,7 @@ TEST(RowGroups, GroupsEachRowInLogOrderAndCountsTheRest) {
                               {"1", "3", "-1"},
                               {"5", "9", "1"},  // its rate has 2
                               {"1", "3", "0"}});
-    const RowGroups groups(records, buildScanRateIndex(records));
+    const RowGroups groups(records, buildScanRateIndex(records, testing::kAnyHashKey));
     const auto list = [](std::span<const std::uint32_t> group) {
         return std::vector<std::uint32_t>(group.begin(), group.end());
     };
@@ -44,7 +44,7 @@ TEST(RowGroups, GroupsEachRowInLogOrderAndCountsTheRest) {
     EXPECT_EQ(list(groups.ofRow(2)), (std::vector<std::uint32_t>{0, 5}));
     EXPECT_EQ(list(groups.ofRow(3)), (std::vector<std::uint32_t>{}));
     EXPECT_EQ(list(groups.ofRow(4)), (std::vector<std::uint32_t>{4, 7}));
-    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 3u);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records, testing::kAnyHashKey)), 3u);
 }
 
 // Counted over all rates at once, each record against the channel count of its rate's first
@@ -58,8 +58,10 @@ TEST(RowGroups, CountsTheRecordsInNoRowOfAnyRate) {
                               {"1", "3", "-1"},
                               {"1", "3", "0"},
                               {"3", "-4", "-5"}});
-    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 5u);
-    EXPECT_EQ(countRecordsInNoRow(StatsRecordList(), buildScanRateIndex(StatsRecordList())), 0u);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records, testing::kAnyHashKey)), 5u);
+    EXPECT_EQ(countRecordsInNoRow(StatsRecordList(),
+                                  buildScanRateIndex(StatsRecordList(), testing::kAnyHashKey)),
+              0u);
 }
 
 }  // namespace

@@ -13,9 +13,14 @@
 #include "statslog/parse_line.hpp"
 #include "statslog/stats_record.hpp"
 #include "statslog/stats_record_list.hpp"
-#include "support/column_names.hpp"
+#include "tools/column_names.hpp"
 
 namespace statsstats::testing {
+
+using tools::columnName;
+
+// A key for the scan-rate index's hash: the index is the same whatever the key.
+inline constexpr std::uint64_t kAnyHashKey = 0x243F6A8885A308D3;
 
 inline std::string headerLine() {
     std::string line;

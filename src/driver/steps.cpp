@@ -23,7 +23,7 @@ std::runtime_error logFailure(std::string_view verb, const std::string& path,
                               "': " + std::string(reason));
 }
 
-platform::LogFile openLog(const std::string& path) {
+platform::File openLog(const std::string& path) {
     try {
         return platform::openLogFile(path);
     } catch (const platform::SystemFailure& e) {
@@ -44,7 +44,7 @@ std::size_t threadsToUse() {
 }
 
 StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
-    platform::LogFile log = openLog(path);
+    platform::File log = openLog(path);
     try {
         const std::optional<std::uint64_t> size = log.regularFileSize();
         if (size) {

@@ -1,24 +1,6 @@
 #include "platform/file_access.hpp"
 
-#include <utility>
-
 namespace statsstats::platform::file_access {
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), written_(std::exchange(other.written_, 0)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNone) closeQuietly(handle_);
-        handle_ = std::exchange(other.handle_, kNone);
-        written_ = std::exchange(other.written_, 0);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNone) closeQuietly(handle_);
-}
 
 std::string readWhole(const std::string& path) {
     // Grown on the heap: a run may have little stack (ulimit -s).

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/run_state.hpp"
 
 namespace statsstats::platform {
@@ -36,3 +38,11 @@ DWORD waitOutHolds(Call call, IsHold isHold) {
 }
 
 }  // namespace statsstats::platform
+
+namespace statsstats::platform::file_access {
+
+// Opens an existing file, waiting out another program's hold on it for a moment. Throws HeldOpen
+// where the hold lasts, IsAFolder for a folder, SystemFailure for any other refusal.
+HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing);
+
+}  // namespace statsstats::platform::file_access

@@ -26,18 +26,17 @@ std::runtime_error tableFailure(const std::string& tableFile, const std::string&
 // The new table while it is written: removed again unless it became the table, and closed
 // before that, as Windows removes no file that is open.
 struct TemporaryFile {
-    TemporaryFile(file_access::File opened, std::string name)
-        : file(std::move(opened)), path(std::move(name)) {}
+    TemporaryFile(File opened, std::string name) : file(std::move(opened)), path(std::move(name)) {}
     TemporaryFile(TemporaryFile&& other) noexcept
         : file(std::move(other.file)), path(std::exchange(other.path, {})), kept(other.kept) {}
     TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
         if (path.empty() || kept) return;
-        file = file_access::File();
+        file = File();
         file_access::removeFile(path);
     }
 
-    file_access::File file;
+    File file;
     std::string path;
     bool kept = false;
 };
@@ -95,7 +94,7 @@ class TableFileWriter {
         if (regular && target.renameRefused) return InPlace{};
         std::string temporaryPath;
         try {
-            file_access::File temporary = createTemporaryBeside(target.path, temporaryPath);
+            File temporary = createTemporaryBeside(target.path, temporaryPath);
             return TemporaryFile(std::move(temporary), temporaryPath);
         } catch (const SystemFailure& e) {
             guard_.throwIfInterrupted();
@@ -110,8 +109,7 @@ class TableFileWriter {
 
     // A new file beside `path`, named after it; where that name would be too long, named
     // after the table, in the same folder.
-    file_access::File createTemporaryBeside(const std::string& path,
-                                            std::string& temporaryPath) const {
+    File createTemporaryBeside(const std::string& path, std::string& temporaryPath) const {
         const auto nameStart = [](const std::string& name) {
             const std::size_t separator = name.find_last_of(file_access::kFolderSeparators);
             return separator == std::string::npos ? 0 : separator + 1;
@@ -138,7 +136,7 @@ class TableFileWriter {
 
     // Hands the pieces to `file` with the platform's line ends, looking for a signal before
     // each call that may wait.
-    FileSink sinkInto(file_access::File& file, const std::string& name) const {
+    FileSink sinkInto(File& file, const std::string& name) const {
         return [this, &file, name](std::string_view piece) {
             const auto lookForASignal = [this] { guard_.throwIfInterrupted(); };
             const std::string_view lineEnd = file_access::textLineEnd();
@@ -192,8 +190,8 @@ class TableFileWriter {
         }
         // A signal that came before the open would not cut its wait for a FIFO's reader short.
         guard_.throwIfInterrupted();
-        file_access::File file = attempt("cannot open " + where_ + " for writing",
-                                         [&] { return file_access::openInPlace(target.path); });
+        File file = attempt("cannot open " + where_ + " for writing",
+                            [&] { return file_access::openInPlace(target.path); });
         bool cut = false;  // from then on the old bytes past the new table are gone too
         try {
             produce(sinkInto(file, where_));
@@ -210,10 +208,10 @@ class TableFileWriter {
         } catch (const std::exception& cause) {
             if (!regular) throw;
             const std::uint64_t overwritten = cut ? old.size() : file.written();
-            file = file_access::File();
+            file = File();
             std::string notPutBack;
             try {
-                file_access::File again = file_access::openInPlace(target.path);
+                File again = file_access::openInPlace(target.path);
                 again.write(std::string_view(old).substr(
                     0, static_cast<std::size_t>(std::min<std::uint64_t>(overwritten, old.size()))));
                 if (cut || overwritten > old.size()) again.truncate(old.size());

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "statslog/stats_record.hpp"
 #include "summary/real_format.hpp"
 
 namespace statsstats {
@@ -19,11 +20,15 @@ void ConsoleReport::line(const char* label, std::string_view value) {
     write(label);
     write(value);
     write("\n");
-    check(out_.flush());
+    flush();
 }
 
 void ConsoleReport::realLine(const char* label, double value) {
     line(label, formatReal(value));
+}
+
+void ConsoleReport::flush() {
+    check(out_.flush());
 }
 
 void ConsoleReport::write(std::string_view text) {
@@ -34,17 +39,23 @@ void ConsoleReport::check(const std::string& failure) {
     if (failure_.empty()) failure_ = failure;
 }
 
-void ShortLineWarnings::operator()(const ShortLine& line) {
-    if (++count_ > kShown || err_ == nullptr) return;
-    printError(*err_, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) + " has " +
-                          std::to_string(line.columns) + " columns, expected 196; line skipped");
+void ShortLineWarnings::shortLine(const ShortLine& line) {
+    if (++count_ <= kShown) shown_.push_back(line);
 }
 
-void ShortLineWarnings::finish() const {
-    if (count_ <= kShown || err_ == nullptr) return;
-    printError(*err_, "warning: '" + path_ + "' has " + std::to_string(count_) +
-                          " lines with fewer than 196 columns, all skipped; only the first " +
-                          std::to_string(kShown) + " are shown above");
+void ShortLineWarnings::print(platform::ConsoleStream& err) const {
+    const std::string expected = std::to_string(kColumnCount);
+    for (const ShortLine& line : shown_) {
+        printError(err, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) +
+                            " has " + std::to_string(line.columns) + " columns, expected " +
+                            expected + "; line skipped");
+    }
+    if (count_ <= kShown) return;
+    printError(err, "warning: '" + path_ + "' has " + std::to_string(count_) +
+                        " lines with fewer than " + expected +
+                        " columns, all skipped; only the "
+                        "first " +
+                        std::to_string(kShown) + " are shown above");
 }
 
 }  // namespace statsstats

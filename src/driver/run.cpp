@@ -45,18 +45,20 @@ class Run {
         report_.line("filename:\t", path_);
     }
 
-    // The log's records, or none when it cannot be read (the reason then given).
+    // The log's records, or none when it cannot be read (the reason then given). The short
+    // lines are shown once the reading line is complete.
     std::optional<StatsRecordList> read() {
         report_.write("reading stats log: ");
-        ShortLineWarnings warnings(&err_, path_);
+        ShortLineWarnings warnings(path_);
         try {
             StatsRecordList records = readStatsLog(path_, warnings);
-            warnings.finish();
             report_.write("done\n");
+            if (!warnings.empty()) report_.flush();
+            warnings.print(err_);
             return records;
         } catch (const std::exception& e) {
             report_.endLine();
-            warnings.finish();
+            warnings.print(err_);
             printError(err_, describe(e, path_));
             return std::nullopt;
         }

@@ -43,7 +43,7 @@ std::size_t threadsToUse() {
 #endif
 }
 
-StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
+StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines) {
     platform::File log = openLog(path);
     try {
         const std::optional<std::uint64_t> size = log.regularFileSize();
@@ -52,12 +52,12 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warning
                                          return log.readAt(offset, into);
                                      }};
             if (std::optional<StatsRecordList> records =
-                    readInParts(placed, threadsToUse(), warnings)) {
+                    readInParts(placed, threadsToUse(), shortLines)) {
                 return std::move(*records);
             }
         }
         StatsRecordList records(platform::backWithHugePages);
-        StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
+        StatsLogReader reader(records, [&](const ShortLine& line) { shortLines.shortLine(line); });
         if (size) {
             // From the start, whatever reading it in parts left of the place read() reads from.
             std::uint64_t at = 0;

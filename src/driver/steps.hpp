@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "statslog/read_stats_log.hpp"
 #include "summary/summary_table.hpp"
@@ -19,8 +18,8 @@ std::size_t threadsToUse();
 // Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
 // std::runtime_error, naming the path and the reason, when the log cannot be opened or read, is
 // a device or socket, is UTF-16 text, or has a line longer than StatsLogReader::kMaxLineBytes.
-// Short lines go to `warnings`. A regular file is read on every core (see readInParts).
-StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings);
+// Short lines go to `shortLines`. A regular file is read on every core (see readInParts).
+StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines);
 
 // The scan rates of the log at `logPath`; throws std::runtime_error, naming it, for a log of
 // more records than the index can number.

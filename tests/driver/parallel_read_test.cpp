@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/console.hpp"
 #include "platform/console.hpp"
 #include "support/log_builder.hpp"
 #include "support/naive_reader.hpp"
@@ -25,11 +26,11 @@ using testing::headerLine;
 // What ShortLineWarnings writes, captured.
 class CapturedWarnings {
   public:
-    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_(&stream_, "log.csv") {}
+    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_("log.csv") {}
     ~CapturedWarnings() { std::fclose(file_); }
     ShortLineWarnings& warnings() { return warnings_; }
     std::string text() {
-        warnings_.finish();
+        warnings_.print(stream_);
         std::string text(static_cast<std::size_t>(std::ftell(file_)), '\0');
         std::rewind(file_);
         text.resize(std::fread(text.data(), 1, text.size(), file_));
@@ -106,7 +107,7 @@ class ParallelRead : public ::testing::Test {
         CapturedWarnings oneByOne;
         for (const std::string& line : naive.shortLines) {
             const std::size_t colon = line.find(':');
-            oneByOne.warnings()(
+            oneByOne.warnings().shortLine(
                 ShortLine{std::stoull(line.substr(0, colon)), std::stoull(line.substr(colon + 1))});
         }
         EXPECT_EQ(inParts.text(), oneByOne.text()) << what;
@@ -148,6 +149,29 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
         for (const std::size_t parts : {2, 3, 16}) {
             expectAsOneReader(c.log, parts, std::string(c.what) + ", " + std::to_string(parts));
         }
+    }
+}
+
+// A sink that takes fewer short lines one by one than the console does gets no more: the parts
+// keep as many as it takes, and count the rest.
+TEST_F(ParallelRead, HandsOverAsManyShortLinesAsTheSinkTakes) {
+    struct Recorded : ShortLineSink {
+        std::uint64_t takesOneByOne() const override { return 2; }
+        void shortLine(const ShortLine& line) override { lines.push_back(line.lineNumber); }
+        void moreShortLines(std::uint64_t count) override { more += count; }
+        std::vector<std::uint64_t> lines;
+        std::uint64_t more = 0;
+    };
+    // Short lines 3, 5 and 7, then 9 to 13, in parts of a line or two.
+    std::string log = headerLine() + dataLine({});
+    for (int line = 3; line <= 13; ++line)
+        log += line % 2 == 1 || line > 8 ? "a,b\n" : dataLine({});
+    for (const std::size_t parts : {2, 3, 8}) {
+        LogInMemory bytes(log);
+        Recorded recorded;
+        ASSERT_TRUE(readInParts(bytes.placed(), parts, recorded, 1).has_value()) << parts;
+        EXPECT_EQ(recorded.lines, (std::vector<std::uint64_t>{3, 5})) << parts;
+        EXPECT_EQ(recorded.more, 6u) << parts;
     }
 }
 

@@ -150,6 +150,19 @@ TEST_F(Driver, WarnsAboutShortLinesAndGoesOn) {
     }
 }
 
+// Short lines are reported once the reading line is complete: in a file that holds both the
+// report and the messages, none lands between its halves.
+TEST_F(Driver, WarnsOnceTheReadingLineIsComplete) {
+    writeFile("log.csv", logWithMeans({"1"}) + "f9.dat,1,0\n" +
+                             logWithMeans({"2"}).substr(headerLine().size()));
+    const auto r = run({"log.csv"}, withErrorsInOutput());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("reading stats log: done\nstatsstats: warning: 'log.csv' line 3 has 3 "
+                         "columns, expected 196; line skipped\nstats lines:\t2\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // --help and -h (and /? and -? on Windows) print the usage text, --version the tool's version, both
 // on standard output, exit 0 and touch nothing. Only as the first argument: a log of such a name is
 // reached through its folder, and an option after the log is ignored like any argument.

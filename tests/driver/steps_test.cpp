@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "driver/console.hpp"
 #include "support/error_of.hpp"
 #include "support/log_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -27,7 +28,7 @@ class Steps : public testing::TempDir {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     static StatsRecordList read(const std::string& path) {
-        ShortLineWarnings none(nullptr, path);
+        ShortLineWarnings none(path);
         return readStatsLog(path, none);
     }
 

@@ -1,19 +1,41 @@
 #include "driver/console.hpp"
 
 #include <new>
+#include <stdexcept>
 
+#include "platform/system_failure.hpp"
 #include "statslog/stats_record.hpp"
 #include "summary/real_format.hpp"
 
 namespace statsstats {
 
 void printError(platform::ConsoleStream& err, const std::string& message) {
-    // Nowhere left to say that the message was lost.
-    err.write("statsstats: " + message + "\n");
+    try {
+        err.write("statsstats: " + message + "\n");
+        // Shown as it is said: the C runtime of Windows holds standard error back when it is a
+        // file, and a message would land after the report that it follows.
+        err.flush();
+    } catch (const std::exception&) {
+        // Nowhere left to say that the message was lost.
+    }
 }
 
 bool isOutOfMemory(const std::exception& e) {
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+}
+
+std::string reasonOf(const std::exception& e) {
+    return isOutOfMemory(e) ? platform::kOutOfMemory : e.what();
+}
+
+// The report goes on after a failed write, as the table is still to be written.
+template <class Action>
+void ConsoleReport::attempt(Action action) {
+    try {
+        action();
+    } catch (const platform::SystemFailure& e) {
+        if (failure_.empty()) failure_ = e.what();
+    }
 }
 
 void ConsoleReport::line(const char* label, std::string_view value) {
@@ -28,15 +50,17 @@ void ConsoleReport::realLine(const char* label, double value) {
 }
 
 void ConsoleReport::flush() {
-    check(out_.flush());
+    attempt([&] { out_.flush(); });
 }
 
 void ConsoleReport::write(std::string_view text) {
-    check(out_.write(text));
+    attempt([&] { out_.write(text); });
 }
 
-void ConsoleReport::check(const std::string& failure) {
-    if (failure_.empty()) failure_ = failure;
+void ConsoleReport::checkWritten() const {
+    if (!failure_.empty()) {
+        throw std::runtime_error("cannot write the console report to standard output: " + failure_);
+    }
 }
 
 void ShortLineWarnings::shortLine(const ShortLine& line) {

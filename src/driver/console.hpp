@@ -15,7 +15,9 @@ namespace statsstats {
 // Writes "statsstats: " and `message` as one line on `err`.
 void printError(platform::ConsoleStream& err, const std::string& message);
 
-// Whether `e` says that memory ran out: std::bad_alloc's own words say nothing to a user.
+// What a failure says to the user: kOutOfMemory where memory ran out, whose own words say
+// nothing; else what() as it stands.
+std::string reasonOf(const std::exception& e);
 bool isOutOfMemory(const std::exception& e);
 
 // The console report: fixed labels, values written as the table writes them. Remembers the
@@ -37,14 +39,15 @@ class ConsoleReport {
     // Shows what has been written so far, before a message on stderr.
     void flush();
 
-    // Why the report could not be written, or "" if it was.
-    const std::string& failure() const { return failure_; }
+    // Throws std::runtime_error, saying why, where a part of the report could not be written.
+    void checkWritten() const;
 
   private:
-    void check(const std::string& failure);
+    template <class Action>
+    void attempt(Action action);
 
     platform::ConsoleStream& out_;
-    std::string failure_;
+    std::string failure_;  // the first
 };
 
 // The short lines of a log as the console shows them: the first twenty one by one, in log order,

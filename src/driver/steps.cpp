@@ -12,7 +12,6 @@
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
-#include "platform/table_file.hpp"
 
 namespace statsstats {
 namespace {
@@ -71,26 +70,30 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines)
         }
         return records;
     } catch (const std::exception& e) {
-        throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());
+        throw logFailure("cannot read", path, reasonOf(e));
     }
 }
 
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
     try {
         return buildScanRateIndex(records, platform::drawRandomBits());
-    } catch (const std::length_error& e) {
+    } catch (const LogTooLarge& e) {
         throw std::runtime_error("cannot index the scan rates of '" + logPath + "': " + e.what());
     }
 }
 
-int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                      const ScanRateIndex& index, const std::string& tableFile) {
-    checkTableSize(logPath, records.size(), index);
-    return platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-        const SummaryRows rows(logPath, records, index);
-        sink(summaryHeader());
-        writeRowsInParallel(rows, threadsToUse(), sink);
-    });
+void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
+                       const platform::RunState::TableWriting& writing) {
+    platform::FileReplacement replacement(table, writing);
+    try {
+        replacement.write(summaryHeader());
+        writeRowsInParallel(rows, threadsToUse(),
+                            [&replacement](std::string_view text) { replacement.write(text); });
+        replacement.commit();
+    } catch (const std::exception& e) {
+        replacement.abandon(e);
+        throw;
+    }
 }
 
 }  // namespace statsstats

@@ -1,13 +1,12 @@
 #include "grouping/scan_rate_index.hpp"
 
 #include <bit>
-#include <stdexcept>
 #include <unordered_map>
 
 namespace statsstats {
 
 ScanRateIndex buildScanRateIndex(const StatsRecordList& records, std::uint64_t hashKey) {
-    if (records.size() > UINT32_MAX) throw std::length_error("more than 2^32 records");
+    if (records.size() > UINT32_MAX) throw LogTooLarge("more than 2^32 records");
     ScanRateIndex index;
     index.rateOfRecord.reserve(records.size());
     // Keyed by the rate's bits, -0 folded onto 0: float equality, as the reader yields no NaN.

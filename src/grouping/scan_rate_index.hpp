@@ -3,11 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "statslog/stats_record_list.hpp"
 
 namespace statsstats {
+
+// A log beyond what the index or the table's rows can number: 2^32 records or rows. what() says
+// which.
+struct LogTooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct ScanRateIndex {
     // In order of first appearance, compared as floats exactly: 0 and -0 are one rate.
@@ -40,8 +47,8 @@ class RateHash {
 };
 
 // One pass over the records, with a hash keyed by `hashKey`: linear in the log where the key is
-// one the log's author cannot know (the driver draws it from the system). Throws
-// std::length_error for more records than the index can number.
+// one the log's author cannot know (the driver draws it from the system). Throws LogTooLarge
+// for more records than the index can number.
 ScanRateIndex buildScanRateIndex(const StatsRecordList& records, std::uint64_t hashKey);
 
 }  // namespace statsstats

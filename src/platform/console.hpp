@@ -15,9 +15,9 @@ class ConsoleStream {
   public:
     explicit ConsoleStream(std::FILE* stream);
 
-    // Each returns "" or the system's reason the text could not be written.
-    std::string write(std::string_view text);
-    std::string flush();
+    // Each throws SystemFailure, saying why the text could not be written.
+    void write(std::string_view text);
+    void flush();
 
   private:
     std::FILE* stream_;

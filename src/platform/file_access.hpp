@@ -2,6 +2,8 @@
 // decisions are table_file.cpp's.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,8 @@ struct Target {
     // Where its links lead, or the name itself where their text leads nowhere (/proc/PID/fd).
     std::string path;
     Kind kind = Kind::missing;
-    // For a regular file: why this process may not write it, or "" if it may.
-    std::string notWritable;
+    // For a regular file this process may not write: why not, in the system's words.
+    std::optional<std::string> writeRefused;
     // For a regular file: no file can be renamed onto it (another's file in a sticky folder, a
     // mount point, a deleted file reached through /dev/fd/N): only writing in place is left.
     bool renameRefused = false;
@@ -37,6 +39,10 @@ inline bool heldOpen(const SystemFailure& failure) {
 struct IsAFolder : SystemFailure {
     IsAFolder();
 };
+
+// Asked while a call waits for another program to let go of a file (on Windows): true ends the
+// wait, as when a signal has come. None: the wait runs its course.
+using StopWaiting = std::function<bool()>;
 
 // Throws SystemFailure when the name cannot be looked up: a loop of symbolic links, a folder
 // that cannot be searched.
@@ -61,13 +67,13 @@ inline constexpr std::string_view kFolderSeparators = "/";
 
 // Opens an existing file for writing from its start, neither created nor emptied. Throws
 // SystemFailure, HeldOpen where another program holds it, IsAFolder.
-File openInPlace(const std::string& path);
+File openInPlace(const std::string& path, const StopWaiting& stop);
 
 // Throws SystemFailure, HeldOpen where another program holds it, IsAFolder.
-File openForReading(const std::string& path);
+File openForReading(const std::string& path, const StopWaiting& stop);
 
-// The whole content of a file. Throws SystemFailure.
-std::string readWhole(const std::string& path);
+// The whole content of a file. Throws as openForReading does.
+std::string readWhole(const std::string& path, const StopWaiting& stop);
 
 // Gives the file at `path` the access permissions of `model` (on Windows its hidden and system
 // attributes), where the system has them; a failure leaves the usual ones.
@@ -75,7 +81,7 @@ void copyPermissions(const std::string& model, const std::string& path);
 
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists. Throws
 // SystemFailure, HeldOpen where another program holds `to` (or `from`) open.
-void moveOnto(const std::string& from, const std::string& to);
+void moveOnto(const std::string& from, const std::string& to, const StopWaiting& stop);
 
 // Makes a rename in `path`'s folder durable, where the system needs telling; failures ignored.
 void syncFolderOf(const std::string& path);

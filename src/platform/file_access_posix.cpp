@@ -90,7 +90,7 @@ Target examine(const std::string& name) {
     // The effective user's right to write, as open() would judge it: root may write a file of
     // mode 0444, anyone else may not.
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        target.notWritable = std::strerror(errno);
+        target.writeRefused = std::strerror(errno);
     }
     // A file with no name of its own, a mount point, or another's file in a sticky folder.
     target.renameRefused = !reachedByName || isMountPoint(target.path, status) ||
@@ -116,14 +116,15 @@ bool nameTooLong(const SystemFailure& failure) {
     return failure.code == ENAMETOOLONG;
 }
 
-File openInPlace(const std::string& path) {
+// Nothing holds a POSIX file against opening or renaming: nothing to wait for.
+File openInPlace(const std::string& path, const StopWaiting&) {
     // A FIFO waits here for its reader, as any writer would; a signal ends the wait.
     const int opened = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (opened < 0) fail(errno);
     return File(opened);
 }
 
-File openForReading(const std::string& path) {
+File openForReading(const std::string& path, const StopWaiting&) {
     const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened < 0) fail(errno);
     return File(opened);
@@ -137,7 +138,7 @@ void copyPermissions(const std::string& model, const std::string& path) {
     if (::stat(model.c_str(), &status) == 0) ::chmod(path.c_str(), status.st_mode & 0777);
 }
 
-void moveOnto(const std::string& from, const std::string& to) {
+void moveOnto(const std::string& from, const std::string& to, const StopWaiting&) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail(errno);
 }
 

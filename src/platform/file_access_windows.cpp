@@ -58,7 +58,7 @@ std::string followLinks(const std::string& name) {
 
 IsAFolder::IsAFolder() : SystemFailure(ERROR_DIRECTORY, "it is a folder") {}
 
-HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing) {
+HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing, const StopWaiting& stop) {
     const std::wstring wide = widen(path);
     HANDLE handle = INVALID_HANDLE_VALUE;
     const DWORD error = waitOutHolds(
@@ -67,7 +67,7 @@ HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
             return handle != INVALID_HANDLE_VALUE;
         },
-        isHoldError);
+        isHoldError, stop);
     if (error == 0) return handle;
     if (isHoldError(error)) throw HeldOpen(static_cast<int>(error), errorText(error));
     // Windows refuses to open a folder as "Access is denied", which says nothing to the user.
@@ -92,7 +92,7 @@ Target examine(const std::string& name) {
     } else {
         target.kind = Target::Kind::regularFile;
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            target.notWritable = "it is read-only";
+            target.writeRefused = "it is read-only";
         }
     }
     return target;
@@ -117,13 +117,14 @@ bool nameTooLong(const SystemFailure& failure) {
     return failure.code == ERROR_FILENAME_EXCED_RANGE;
 }
 
-File openInPlace(const std::string& path) {
+File openInPlace(const std::string& path, const StopWaiting& stop) {
     return File(
-        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_WRITE, FILE_SHARE_READ)));
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_WRITE, FILE_SHARE_READ, stop)));
 }
 
-File openForReading(const std::string& path) {
-    return File(reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_READ, FILE_SHARE_READ)));
+File openForReading(const std::string& path, const StopWaiting& stop) {
+    return File(
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_READ, FILE_SHARE_READ, stop)));
 }
 
 // Access to a new file follows its folder's, as Windows users expect. What the user set on the
@@ -137,7 +138,7 @@ void copyPermissions(const std::string& model, const std::string& path) {
     SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_ARCHIVE | (attributes & kKept));
 }
 
-void moveOnto(const std::string& from, const std::string& to) {
+void moveOnto(const std::string& from, const std::string& to, const StopWaiting& stop) {
     const std::wstring source = widen(from);
     const std::wstring target = widen(to);
     bool lastHeld = false;  // what the last refusal was found to be
@@ -152,7 +153,7 @@ void moveOnto(const std::string& from, const std::string& to) {
             return MoveFileExW(source.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         },
-        held);
+        held, stop);
     if (error == 0) return;
     if (lastHeld) throw HeldOpen(static_cast<int>(error), errorText(error));
     fail(error);

@@ -25,7 +25,8 @@ File openLogFile(const std::string& path) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     try {
         // Others may go on reading and writing it, as they may while the C runtime reads a file.
-        handle = file_access::openExisting(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        handle = file_access::openExisting(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr);
     } catch (const file_access::HeldOpen& e) {
         throw SystemFailure(e.code,
                             "another program has it open and keeps others from reading it; "

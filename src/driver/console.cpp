@@ -9,17 +9,6 @@
 
 namespace statsstats {
 
-void printError(platform::ConsoleStream& err, const std::string& message) {
-    try {
-        err.write("statsstats: " + message + "\n");
-        // Shown as it is said: the C runtime of Windows holds standard error back when it is a
-        // file, and a message would land after the report that it follows.
-        err.flush();
-    } catch (const std::exception&) {
-        // Nowhere left to say that the message was lost.
-    }
-}
-
 bool isOutOfMemory(const std::exception& e) {
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
 }
@@ -67,19 +56,19 @@ void ShortLineWarnings::shortLine(const ShortLine& line) {
     if (++count_ <= kShown) shown_.push_back(line);
 }
 
-void ShortLineWarnings::print(platform::ConsoleStream& err) const {
+void ShortLineWarnings::print(Messages& messages) const {
     const std::string expected = std::to_string(kColumnCount);
     for (const ShortLine& line : shown_) {
-        printError(err, "warning: '" + path_ + "' line " + std::to_string(line.lineNumber) +
-                            " has " + std::to_string(line.columns) + " columns, expected " +
-                            expected + "; line skipped");
+        messages.print("warning: '" + path_ + "' line " + std::to_string(line.lineNumber) +
+                       " has " + std::to_string(line.columns) + " columns, expected " + expected +
+                       "; line skipped");
     }
     if (count_ <= kShown) return;
-    printError(err, "warning: '" + path_ + "' has " + std::to_string(count_) +
-                        " lines with fewer than " + expected +
-                        " columns, all skipped; only the "
-                        "first " +
-                        std::to_string(kShown) + " are shown above");
+    messages.print("warning: '" + path_ + "' has " + std::to_string(count_) +
+                   " lines with fewer than " + expected +
+                   " columns, all skipped; only the "
+                   "first " +
+                   std::to_string(kShown) + " are shown above");
 }
 
 }  // namespace statsstats

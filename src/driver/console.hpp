@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/program.hpp"
 #include "platform/console.hpp"
 #include "statslog/read_stats_log.hpp"
 
 namespace statsstats {
-
-// Writes "statsstats: " and `message` as one line on `err`.
-void printError(platform::ConsoleStream& err, const std::string& message);
 
 // What a failure says to the user: kOutOfMemory where memory ran out, whose own words say
 // nothing; else what() as it stands.
@@ -65,8 +63,8 @@ class ShortLineWarnings : public ShortLineSink {
     void moreShortLines(std::uint64_t count) override { count_ += count; }
 
     bool empty() const { return count_ == 0; }
-    // Writes the warnings gathered, then their total where some were not shown, on `err`.
-    void print(platform::ConsoleStream& err) const;
+    // Says the warnings gathered, then their total where some were not shown.
+    void print(Messages& messages) const;
 
   private:
     std::string path_;

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "driver/console.hpp"
+#include "driver/program.hpp"
 #include "driver/steps.hpp"
 #include "grouping/row_groups.hpp"
 #include "platform/arguments.hpp"
@@ -34,9 +36,9 @@ std::int64_t wallClockSeconds() {
 // interrupted the table, platform::Interrupted.
 class Run {
   public:
-    Run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
+    Run(const std::string& path, platform::ConsoleStream& out, Messages& messages,
         platform::RunState& state)
-        : path_(path), report_(out), err_(err), state_(state) {}
+        : path_(path), report_(out), messages_(messages), state_(state) {}
 
     void reportStart() {
         report_.line("ruvoversion:\t", kReportVersion);
@@ -53,11 +55,11 @@ class Run {
             StatsRecordList records = readStatsLog(path_, warnings);
             report_.write("done\n");
             if (!warnings.empty()) report_.flush();
-            warnings.print(err_);
+            warnings.print(messages_);
             return records;
         } catch (const std::exception&) {
             report_.endLine();
-            warnings.print(err_);
+            warnings.print(messages_);
             throw;
         }
     }
@@ -82,10 +84,10 @@ class Run {
     void writeTable(const StatsRecordList& records) {
         const ScanRateIndex index = indexScanRates(path_, records);
         if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
-            printError(err_, "warning: " + std::to_string(inNoRow) + " of " +
-                                 std::to_string(records.size()) + " records of '" + path_ +
-                                 "' are in no row of the table: their channel number is "
-                                 "negative or not below the channel count of their scan rate");
+            messages_.print("warning: " + std::to_string(inNoRow) + " of " +
+                            std::to_string(records.size()) + " records of '" + path_ +
+                            "' are in no row of the table: their channel number is "
+                            "negative or not below the channel count of their scan rate");
         }
         try {
             // Refused here, before the disk is touched, where the table's size is corrupt.
@@ -142,13 +144,13 @@ class Run {
     const std::string& path_;
     const std::int64_t startTime_ = wallClockSeconds();
     ConsoleReport report_;
-    platform::ConsoleStream& err_;
+    Messages& messages_;
     platform::RunState& state_;
 };
 
-void run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
+void run(const std::string& path, platform::ConsoleStream& out, Messages& messages,
          platform::RunState& state) {
-    Run run(path, out, err, state);
+    Run run(path, out, messages, state);
     run.reportStart();
     std::exception_ptr tableFailure;
     {
@@ -172,45 +174,57 @@ void run(const std::string& path, platform::ConsoleStream& out, platform::Consol
 
 }  // namespace
 
+const Program& statsstatsProgram() {
+    static const Program program{
+        "statsstats",
+        "STATSLOG",
+        STATSSTATS_VERSION,
+        {"Summarises the stats log STATSLOG: prints a short report, writes the summary\n"
+         "table statsstatslog.csv into the working directory in place of the old one,\n"
+         "then runs ruvo-postanalysis.bat through /bin/sh, which finds it on PATH.\n"
+         "\n"
+         "Only the first argument is used. A log named like an option is given as\n"
+         "./--help.\n"
+         "Exit status: 0 success, 1 failure (the reason on standard error), 2 usage.\n",
+         "Summarises the stats log STATSLOG: shows a short report, writes the summary\n"
+         "table statsstatslog.csv into the current folder in place of the old one, then\n"
+         "runs ruvo-postanalysis.bat through cmd.exe, which looks for it in the current\n"
+         "folder, then on PATH. A log dropped onto statsstats.exe in Explorer is\n"
+         "summarised too, and the window then waits for a key before it closes.\n"
+         "\n"
+         "Name one log: wildcards such as *.csv are not expanded. Only the first argument\n"
+         "is used. A log named like an option is given as .\\--help.\n"
+         "If another program (a spreadsheet) has statsstatslog.csv open, the old table is\n"
+         "kept: " +
+             std::string(platform::kCloseAndRunAgain) +
+             ".\n"
+             "Exit code: 0 success, 1 failure (the reason is shown), 2 usage.\n"}};
+    return program;
+}
+
 int runStatsstats(int argc, char** argv) {
     platform::ConsoleStream out(stdout);
     platform::ConsoleStream err(stderr);
+    const Program& program = statsstatsProgram();
+    Messages messages(program.name, err);
     // The run's own phase, from the first message to the last (run_state.hpp).
     platform::RunState state;
     const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
-    if (args.size() < 2) {
-        try {
-            err.write("usage: statsstats STATSLOG\n");
-        } catch (const platform::SystemFailure&) {
-            // Nowhere left to say it.
-        }
-        return 2;
+    if (const std::optional<int> answered = answerCommandLine(program, args, out, messages)) {
+        return keepTheWindowOpen(*answered);
     }
     try {
-        // Only as the first argument: anything else there is a log, and ./--help names one.
-        if (platform::asksForHelp(args[1]) || args[1] == "--version") {
-            try {
-                out.write(args[1] == "--version"
-                              ? std::string("statsstats ") + STATSSTATS_VERSION + "\n"
-                              : std::string(platform::helpText()));
-                out.flush();
-            } catch (const platform::SystemFailure& e) {
-                throw std::runtime_error(std::string("cannot write to standard output: ") +
-                                         e.what());
-            }
-            return 0;
-        }
-        run(args[1], out, err, state);
-        return 0;
+        run(args[1], out, messages, state);
+        return keepTheWindowOpen(0);
     } catch (const platform::Interrupted& interrupted) {
         // Ends the run as the signal would have ended it uncaught.
         state.endAsKilledBy(interrupted.signal);
         return 128 + interrupted.signal;
     } catch (const std::exception& e) {
-        printError(err, isOutOfMemory(e) ? std::string(platform::kOutOfMemory) +
-                                               " while summarising '" + args[1] + "'"
-                                         : e.what());
-        return 1;
+        messages.print(isOutOfMemory(e) ? std::string(platform::kOutOfMemory) +
+                                              " while summarising '" + args[1] + "'"
+                                        : e.what());
+        return keepTheWindowOpen(1);
     }
 }
 

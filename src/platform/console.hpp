@@ -30,4 +30,8 @@ class ConsoleStream {
 // elsewhere: false.
 bool consoleMadeForThisProcess();
 
+// Shows `prompt` in the console and waits for a key: for a console made for this process alone,
+// before it closes. Nothing elsewhere.
+void waitForAKey(std::string_view prompt);
+
 }  // namespace statsstats::platform

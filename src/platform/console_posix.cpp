@@ -24,4 +24,6 @@ bool consoleMadeForThisProcess() {
     return false;
 }
 
+void waitForAKey(std::string_view) {}
+
 }  // namespace statsstats::platform

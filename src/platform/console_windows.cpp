@@ -68,4 +68,44 @@ void ConsoleStream::flush() {
     if (std::fflush(stream_) != 0) failWrite();
 }
 
+namespace {
+
+// Keys that change what others type, and type nothing themselves: pressing one alone is no
+// answer to "Press any key".
+bool onlyModifies(WORD key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
+           key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
+}
+
+}  // namespace
+
+// The console's own input and output, whatever standard input and output were made.
+void waitForAKey(std::string_view prompt) {
+    const HANDLE in =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        const std::wstring text = widen(prompt);
+        DWORD written = 0;
+        WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    if (in == INVALID_HANDLE_VALUE) return;
+    // Keys typed while the program ran are not the answer.
+    FlushConsoleInputBuffer(in);
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &read) || read == 0) break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            !onlyModifies(record.Event.KeyEvent.wVirtualKeyCode)) {
+            break;
+        }
+    }
+    CloseHandle(in);
+}
+
 }  // namespace statsstats::platform

@@ -92,7 +92,14 @@ Target examine(const std::string& name) {
     } else {
         target.kind = Target::Kind::regularFile;
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            target.writeRefused = "it is read-only";
+            // How to make it writable again, in the words of Explorer's Properties and of cmd.exe.
+            const std::string quoted = target.path.find(' ') == std::string::npos
+                                           ? target.path
+                                           : "\"" + target.path + "\"";
+            target.writeRefused =
+                "it is read-only; clear its Read-only attribute (for instance, "
+                "attrib -r " +
+                quoted + ") and run again";
         }
     }
     return target;

@@ -28,9 +28,9 @@ File openLogFile(const std::string& path) {
         handle = file_access::openExisting(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            nullptr);
     } catch (const file_access::HeldOpen& e) {
-        throw SystemFailure(e.code,
-                            "another program has it open and keeps others from reading it; "
-                            "close that program and run again");
+        throw SystemFailure(e.code, std::string("another program has it open and keeps others from "
+                                                "reading it; ") +
+                                        kCloseAndRunAgain);
     } catch (const file_access::IsAFolder&) {
         throw NotAFileOrPipe("it is a folder, not a file");
     }

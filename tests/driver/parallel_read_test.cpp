@@ -30,7 +30,8 @@ class CapturedWarnings {
     ~CapturedWarnings() { std::fclose(file_); }
     ShortLineWarnings& warnings() { return warnings_; }
     std::string text() {
-        warnings_.print(stream_);
+        Messages messages("statsstats", stream_);
+        warnings_.print(messages);
         std::string text(static_cast<std::size_t>(std::ftell(file_)), '\0');
         std::rewind(file_);
         text.resize(std::fread(text.data(), 1, text.size(), file_));

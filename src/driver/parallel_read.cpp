@@ -28,7 +28,7 @@ struct Part {
 };
 
 // Where the line after the one that holds byte `from` starts, or the end of the log.
-std::uint64_t nextLineStart(const PlacedBytes& log, std::uint64_t from) {
+std::uint64_t nextLineStart(const RandomAccessLog& log, std::uint64_t from) {
     std::vector<char> window(std::size_t{1} << 16);
     while (from < log.size) {
         const std::size_t got = log.readAt(from, window);
@@ -43,7 +43,7 @@ std::uint64_t nextLineStart(const PlacedBytes& log, std::uint64_t from) {
     return log.size;
 }
 
-void readPart(const PlacedBytes& log, std::uint64_t oneByOne, Part& part) {
+void readPart(const RandomAccessLog& log, std::uint64_t oneByOne, Part& part) {
     try {
         StatsLogReader reader(
             part.records,
@@ -72,7 +72,7 @@ void readPart(const PlacedBytes& log, std::uint64_t oneByOne, Part& part) {
 
 }  // namespace
 
-std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t parts,
+std::optional<StatsRecordList> readInParts(const RandomAccessLog& log, std::size_t parts,
                                            ShortLineSink& shortLines, std::uint64_t minPartBytes) {
     const std::uint64_t size = log.size;
     parts = static_cast<std::size_t>(

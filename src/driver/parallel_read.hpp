@@ -16,7 +16,7 @@ namespace statsstats {
 inline constexpr std::uint64_t kMinPartBytes = std::uint64_t{4} << 20;
 
 // A log that can be read from any place: a regular file.
-struct PlacedBytes {
+struct RandomAccessLog {
     std::uint64_t size;
     // Fills the start of `into` from `offset` on; 0 at the end. Called by several threads at once.
     std::function<std::size_t(std::uint64_t offset, std::span<char> into)> readAt;
@@ -29,7 +29,7 @@ struct PlacedBytes {
 // the log is too small to be worth cutting, or where a part failed (or the log shrank meanwhile):
 // one reader then reads it again and reports as it always has. Fewer parts are made where each
 // would be under `minPartBytes`.
-std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t parts,
+std::optional<StatsRecordList> readInParts(const RandomAccessLog& log, std::size_t parts,
                                            ShortLineSink& shortLines,
                                            std::uint64_t minPartBytes = kMinPartBytes);
 

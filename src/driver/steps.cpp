@@ -47,11 +47,12 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines)
     try {
         const std::optional<std::uint64_t> size = log.regularFileSize();
         if (size) {
-            const PlacedBytes placed{*size, [&log](std::uint64_t offset, std::span<char> into) {
-                                         return log.readAt(offset, into);
-                                     }};
+            const RandomAccessLog randomAccess{*size,
+                                               [&log](std::uint64_t offset, std::span<char> into) {
+                                                   return log.readAt(offset, into);
+                                               }};
             if (std::optional<StatsRecordList> records =
-                    readInParts(placed, threadsToUse(), shortLines)) {
+                    readInParts(randomAccess, threadsToUse(), shortLines)) {
                 return std::move(*records);
             }
         }

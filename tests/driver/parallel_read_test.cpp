@@ -73,7 +73,7 @@ class LogInMemory {
                          std::size_t shrinkTo = 0)
         : bytes_(std::move(bytes)), shrinkAt_(shrinkAt), shrinkTo_(shrinkTo) {}
 
-    PlacedBytes placed() {
+    RandomAccessLog randomAccess() {
         return {bytes_.size(), [this](std::uint64_t offset, std::span<char> into) {
                     if (offset >= shrinkAt_) shrunk_ = true;
                     const std::size_t size = shrunk_ ? shrinkTo_ : bytes_.size();
@@ -100,7 +100,7 @@ class ParallelRead : public ::testing::Test {
         LogInMemory log(bytes);
         CapturedWarnings inParts;
         const std::optional<StatsRecordList> records =
-            readInParts(log.placed(), parts, inParts.warnings(), 1);
+            readInParts(log.randomAccess(), parts, inParts.warnings(), 1);
         ASSERT_TRUE(records.has_value()) << what;
 
         const testing::NaiveLog naive = testing::naiveReadLog(bytes);
@@ -170,7 +170,7 @@ TEST_F(ParallelRead, HandsOverAsManyShortLinesAsTheSinkTakes) {
     for (const std::size_t parts : {2, 3, 8}) {
         LogInMemory bytes(log);
         Recorded recorded;
-        ASSERT_TRUE(readInParts(bytes.placed(), parts, recorded, 1).has_value()) << parts;
+        ASSERT_TRUE(readInParts(bytes.randomAccess(), parts, recorded, 1).has_value()) << parts;
         EXPECT_EQ(recorded.lines, (std::vector<std::uint64_t>{3, 5})) << parts;
         EXPECT_EQ(recorded.more, 6u) << parts;
     }
@@ -194,7 +194,7 @@ TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
         for (const std::size_t parts : {2, 3}) {
             LogInMemory log(c.log, c.shrinkAt == 0 ? c.log.size() / 2 : c.shrinkAt, c.shrinkTo);
             CapturedWarnings warnings;
-            EXPECT_FALSE(readInParts(log.placed(), parts, warnings.warnings(), 1).has_value())
+            EXPECT_FALSE(readInParts(log.randomAccess(), parts, warnings.warnings(), 1).has_value())
                 << c.what << ", " << parts << " parts";
             EXPECT_EQ(warnings.text(), "") << c.what;
         }

@@ -118,8 +118,8 @@ TEST_F(TableFile, KeepsTheAttributesTheUserSet) {
         if (c.after == 0) {
             EXPECT_EQ(message, "cannot write summary table '" + table() +
                                    "': cannot open it for writing: it is read-only; clear its "
-                                   "Read-only attribute (for instance, attrib -r " + table() +
-                                   ") and run again")
+                                   "Read-only attribute (for instance, attrib -r " +
+                                   table() + ") and run again")
                 << c.what;
             EXPECT_EQ(readFile(table()), "old table\n") << c.what;
             EXPECT_EQ(GetFileAttributesW(path.c_str()), set) << c.what;

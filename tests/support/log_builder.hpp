@@ -64,11 +64,11 @@ inline std::string lines(std::size_t count, const Fields& fields) {
 
 // Appends the record of a whole line (with its line feed), as the reader stores it.
 inline void appendRecord(StatsRecordList& records, const std::string& line) {
-    if (parseStatsLine(std::string_view(line).substr(0, line.size() - 1), records.spare()) !=
+    if (parseStatsLine(std::string_view(line).substr(0, line.size() - 1), records.recordToFill()) !=
         static_cast<std::size_t>(kColumnCount)) {
         throw std::invalid_argument("appendRecord: short line");
     }
-    records.commitSpare();
+    records.appendFilledRecord();
 }
 
 // The records of whole lines, as the tool keeps them for its summary.

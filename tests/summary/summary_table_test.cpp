@@ -33,8 +33,8 @@ std::string tableOf(std::string_view logPath, const StatsRecordList& records) {
 
 // A small log with two scan rates (one spelled two ways), a row without records, a row with
 // one record, ties of extremes, a renamed channel, flags of -1, 0, 1 and 2, a record in no
-// row, a short line, CRLF line ends and a "d" exponent. Its expected table was computed
-// independently of this code.
+// row, a short line, CRLF line ends and a "d" exponent. Its expected table is made by
+// tools/reference_stats.py, outside the tool (make reference; a test checks that it still is).
 TEST(SummaryTable, MatchesTheFixtureByteForByte) {
     const std::string dir = STATSSTATS_SOURCE_DIR "/tests/fixtures/";
     StatsRecordList records;

@@ -132,11 +132,12 @@ File FileReplacement::createTemporaryBeside(const std::string& path, std::string
     }
 }
 
-void FileReplacement::write(std::string_view text) {
+// Runs `action`; should it fail, the old file is kept before the failure goes on, running out
+// of memory as a failure to write the file.
+template <class Action>
+void FileReplacement::orKeepTheOldFile(Action action) {
     try {
-        writeIn(out_,
-                method_ == Method::renameNewFile ? "'" + temporaryPath_ + "'" : targetInMessages_,
-                text);
+        action();
     } catch (const std::bad_alloc& e) {
         abandon(e);
         throw file_.cannotWrite(kOutOfMemory);
@@ -146,41 +147,38 @@ void FileReplacement::write(std::string_view text) {
     }
 }
 
-// Hands `text` to `file` with the platform's line ends, looking for a signal before each call
-// that may wait.
-void FileReplacement::writeIn(File& file, const std::string& name, std::string_view text) {
-    const auto lookForASignal = [this] { writing_.throwIfInterrupted(); };
-    const std::string_view lineEnd = file_access::textLineEnd();
-    attempt("cannot write " + name, [&] {
-        if (lineEnd == "\n") return file.write(text, lookForASignal);
-        std::string converted;
-        converted.reserve(text.size() + text.size() / 64);
-        for (const char c : text) {
-            if (c == '\n') {
-                converted += lineEnd;
-            } else {
-                converted += c;
+// With the platform's line ends, looking for a signal before each call that may wait.
+void FileReplacement::write(std::string_view text) {
+    orKeepTheOldFile([&] {
+        const auto lookForASignal = [this] { writing_.throwIfInterrupted(); };
+        const std::string_view lineEnd = file_access::textLineEnd();
+        const std::string name =
+            method_ == Method::renameNewFile ? "'" + temporaryPath_ + "'" : targetInMessages_;
+        attempt("cannot write " + name, [&] {
+            if (lineEnd == "\n") return out_.write(text, lookForASignal);
+            std::string converted;
+            converted.reserve(text.size() + text.size() / 64);
+            for (const char c : text) {
+                if (c == '\n') {
+                    converted += lineEnd;
+                } else {
+                    converted += c;
+                }
             }
-        }
-        file.write(converted, lookForASignal);
+            out_.write(converted, lookForASignal);
+        });
     });
 }
 
 void FileReplacement::commit() {
-    try {
+    orKeepTheOldFile([&] {
         if (method_ == Method::renameNewFile) {
             commitNewFile();
         } else {
             commitInPlace();
         }
         state_ = State::committed;
-    } catch (const std::bad_alloc& e) {
-        abandon(e);
-        throw file_.cannotWrite(kOutOfMemory);
-    } catch (const std::exception& e) {
-        abandon(e);
-        throw;
-    }
+    });
 }
 
 void FileReplacement::commitNewFile() {

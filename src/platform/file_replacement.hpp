@@ -79,7 +79,8 @@ class FileReplacement {
     auto attempt(const std::string& what, Action action) const -> decltype(action());
     Method decideMethod();
     File createTemporaryBeside(const std::string& path, std::string& tried);
-    void writeIn(File& file, const std::string& name, std::string_view text);
+    template <class Action>
+    void orKeepTheOldFile(Action action);
     void commitNewFile();
     void commitInPlace();
     void putBackOldBytes(const std::exception& cause);

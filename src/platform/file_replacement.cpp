@@ -46,16 +46,11 @@ FileReplacement::FileReplacement(ReplacedFile file, const RunState::TableWriting
             out_ = attempt("cannot open " + targetInMessages_ + " for writing",
                            [&] { return file_access::openInPlace(targetPath_, stop); });
         }
-    } catch (const std::bad_alloc&) {
-        state_ = State::abandoned;
-        out_ = File();
-        if (!temporaryPath_.empty()) file_access::removeFile(temporaryPath_);
+    } catch (const std::bad_alloc& e) {
+        abandon(e);
         throw file_.cannotWrite(kOutOfMemory);
-    } catch (...) {
-        state_ = State::abandoned;
-        // Closed first: Windows removes no open file.
-        out_ = File();
-        if (!temporaryPath_.empty()) file_access::removeFile(temporaryPath_);
+    } catch (const std::exception& e) {
+        abandon(e);
         throw;
     }
 }
@@ -215,7 +210,9 @@ void FileReplacement::commitInPlace() {
 void FileReplacement::abandon(const std::exception& cause) {
     if (state_ != State::writing) return;
     state_ = State::abandoned;
-    if (method_ == Method::overwriteOldBytes) {
+    // Nothing is overwritten before the first write: a failure to open or read the file leaves
+    // nothing to put back.
+    if (method_ == Method::overwriteOldBytes && (cut_ || out_.written() > 0)) {
         putBackOldBytes(cause);
         return;
     }

@@ -12,6 +12,7 @@
 #include "driver/steps.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "log_fixture.hpp"
+#include "platform/entropy.hpp"
 #include "statslog/parse_line.hpp"
 #include "summary/summary_table.hpp"
 
@@ -96,7 +97,7 @@ void BM_SummaryStep(benchmark::State& state) {
     const StatsRecordList records = readQuietly(path);
     std::size_t tableBytes = 0;
     for (auto _ : state) {
-        const ScanRateIndex index = buildScanRateIndex(records);
+        const ScanRateIndex index = buildScanRateIndex(records, platform::drawRandomBits());
         const SummaryRows rows(path, records, index);
         tableBytes = summaryHeader().size();
         writeRowsInParallel(rows, 1, [&](std::string_view piece) { tableBytes += piece.size(); });

@@ -1,6 +1,7 @@
 #include "driver/steps.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -8,10 +9,11 @@
 #include "driver/console.hpp"
 #include "driver/parallel_read.hpp"
 #include "driver/parallel_rows.hpp"
+#include "grouping/row_groups.hpp"
+#include "platform/entropy.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
-#include "platform/table_file.hpp"
 
 namespace statsstats {
 namespace {
@@ -22,7 +24,7 @@ std::runtime_error logFailure(std::string_view verb, const std::string& path,
                               "': " + std::string(reason));
 }
 
-platform::LogFile openLog(const std::string& path) {
+platform::File openLog(const std::string& path) {
     try {
         return platform::openLogFile(path);
     } catch (const platform::SystemFailure& e) {
@@ -42,21 +44,27 @@ std::size_t threadsToUse() {
 #endif
 }
 
-StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
-    platform::LogFile log = openLog(path);
+std::int64_t wallClockSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines) {
+    platform::File log = openLog(path);
     try {
         const std::optional<std::uint64_t> size = log.regularFileSize();
         if (size) {
-            const PlacedBytes placed{*size, [&log](std::uint64_t offset, std::span<char> into) {
-                                         return log.readAt(offset, into);
-                                     }};
+            const RandomAccessLog randomAccess{*size,
+                                               [&log](std::uint64_t offset, std::span<char> into) {
+                                                   return log.readAt(offset, into);
+                                               }};
             if (std::optional<StatsRecordList> records =
-                    readInParts(placed, threadsToUse(), warnings)) {
+                    readInParts(randomAccess, threadsToUse(), shortLines)) {
                 return std::move(*records);
             }
         }
         StatsRecordList records(platform::backWithHugePages);
-        StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
+        StatsLogReader reader(records, [&](const ShortLine& line) { shortLines.shortLine(line); });
         if (size) {
             // From the start, whatever reading it in parts left of the place read() reads from.
             std::uint64_t at = 0;
@@ -70,26 +78,69 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warning
         }
         return records;
     } catch (const std::exception& e) {
-        throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());
+        throw logFailure("cannot read", path, reasonOf(e));
     }
+}
+
+void requireTwoDataLines(const std::string& logPath, std::size_t dataLines) {
+    if (dataLines >= 2) return;
+    throw std::runtime_error("'" + logPath + "' has " + std::to_string(dataLines) +
+                             (dataLines == 1 ? " data line" : " data lines") +
+                             "; at least 2 are needed");
 }
 
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
     try {
-        return buildScanRateIndex(records);
-    } catch (const std::length_error& e) {
+        return buildScanRateIndex(records, platform::drawRandomBits());
+    } catch (const LogTooLarge& e) {
         throw std::runtime_error("cannot index the scan rates of '" + logPath + "': " + e.what());
     }
 }
 
-int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                      const ScanRateIndex& index, const std::string& tableFile) {
-    checkTableSize(logPath, records.size(), index);
-    return platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-        const SummaryRows rows(logPath, records, index);
-        sink(summaryHeader());
-        writeRowsInParallel(rows, threadsToUse(), sink);
+std::size_t warnOfRecordsInNoRow(const std::string& logPath, const StatsRecordList& records,
+                                 const ScanRateIndex& index, Messages& messages) {
+    const std::size_t inNoRow = countRecordsInNoRow(records, index);
+    if (inNoRow > 0) {
+        messages.print("warning: " + std::to_string(inNoRow) + " of " +
+                       std::to_string(records.size()) + " records of '" + logPath +
+                       "' are in no row of the table: their channel number is "
+                       "negative or not below the channel count of their scan rate");
+    }
+    return inNoRow;
+}
+
+namespace {
+
+// Puts what `produce` hands over in place of `file`, committed once it is all there, the old file
+// kept on any failure.
+template <class Produce>
+void replaceFile(const platform::ReplacedFile& file,
+                 const platform::RunState::TableWriting& writing, Produce produce) {
+    platform::FileReplacement replacement(file, writing);
+    try {
+        produce([&replacement](std::string_view text) { replacement.write(text); });
+        replacement.commit();
+    } catch (const std::exception& e) {
+        replacement.abandon(e);
+        throw;
+    }
+}
+
+}  // namespace
+
+void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
+                       const platform::RunState::TableWriting& writing) {
+    replaceFile(table, writing, [&](const auto& write) {
+        write(summaryHeader());
+        writeRowsInParallel(rows, threadsToUse(), write);
     });
+}
+
+void writePage(const view::PageFacts& facts, const SummaryRows& rows,
+               const std::vector<view::PageRow>& shown, const platform::ReplacedFile& page,
+               const platform::RunState::TableWriting& writing) {
+    replaceFile(page, writing,
+                [&](const auto& write) { view::writePage(facts, rows, shown, write); });
 }
 
 }  // namespace statsstats

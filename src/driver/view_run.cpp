@@ -2,27 +2,27 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
-#include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "driver/console.hpp"
+#include "driver/program.hpp"
+#include "driver/run.hpp"
 #include "driver/steps.hpp"
-#include "grouping/row_groups.hpp"
 #include "platform/arguments.hpp"
+#include "platform/browser.hpp"
 #include "platform/console.hpp"
+#include "platform/entropy.hpp"
+#include "platform/file_replacement.hpp"
 #include "platform/log_file.hpp"
 #include "platform/run_state.hpp"
 #include "platform/system_failure.hpp"
-#include "platform/table_file.hpp"
-#include "platform/view.hpp"
 #include "view/data_files.hpp"
 #include "view/page_model.hpp"
 #include "view/page_writer.hpp"
@@ -31,30 +31,24 @@
 namespace statsstats {
 namespace {
 
-constexpr std::string_view kProgram = "statsstats-view";
-constexpr std::string_view kTool = "statsstats-view " STATSSTATS_VERSION;
-
-// A failure the run reports and ends with.
-struct Failure {
-    std::string message;
-};
-
-std::string describe(const std::exception& e, const std::string& path) {
-    return isOutOfMemory(e) ? "out of memory while drawing '" + path + "'" : e.what();
-}
+// The page the run writes, in the working directory: its bytes as they are on every platform,
+// so that its policy's digests of its style and script hold.
+const platform::ReplacedFile kPage{kPageName, "the page", "the old page",
+                                   platform::ReplacedFile::Content::bytes};
 
 std::string nameTheLog() {
-    return "; name the log: " + std::string(platform::viewCommand()) + " STATSLOG";
+    return "; name the log: " + statsstatsViewProgram().name +
+           std::string(platform::commandTerms().programSuffix) + " STATSLOG";
 }
 
 // The log that the summary table in the working directory was made from.
 std::string logNamedByTable() {
     const std::string table = kSummaryTableName;
     const auto refused = [&](const std::string& why) {
-        return Failure{"cannot take the log from summary table '" + table + "': " + why +
-                       nameTheLog()};
+        return std::runtime_error("cannot take the log from summary table '" + table + "': " + why +
+                                  nameTheLog());
     };
-    std::optional<platform::LogFile> file;
+    platform::File file;
     try {
         file = platform::openLogFile(table);
     } catch (const platform::SystemFailure& e) {
@@ -69,7 +63,7 @@ std::string logNamedByTable() {
     for (;;) {
         std::size_t got = 0;
         try {
-            got = file->read(block);
+            got = file.read(block);
         } catch (const platform::SystemFailure& e) {
             throw refused(e.what());
         }
@@ -80,6 +74,18 @@ std::string logNamedByTable() {
             throw refused(missing->reason);
         }
         if (start.size() >= kMostRead) throw refused("its first row is not the tool's");
+    }
+}
+
+// A log that the table names but that is gone says so, and how to name another.
+void checkLogOpens(const std::string& path) {
+    try {
+        platform::openLogFile(path);
+    } catch (const platform::SystemFailure& e) {
+        throw std::runtime_error("cannot open stats log '" + path + "', which " +
+                                 kSummaryTableName + " names: " + e.what() + nameTheLog());
+    } catch (const platform::NotAFileOrPipe&) {
+        // Said as the reader says it.
     }
 }
 
@@ -118,148 +124,174 @@ std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t c
     return built;
 }
 
-// A key for hashing the log's file names, drawn for this run.
-view::SipKey drawnKey() {
-    // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
-    const auto entropy = std::make_unique<std::random_device>();
-    view::SipKey key{};
-    for (std::uint64_t& half : key) half = std::uint64_t{(*entropy)()} << 32 ^ (*entropy)();
-    return key;
-}
-
-std::int64_t wallClockSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
+// The steps of one run. A step that fails throws std::runtime_error with the message for the
+// user (runStatsstatsView prints it); a signal that interrupted the page, platform::Interrupted.
 class ViewRun {
   public:
-    ViewRun(platform::ConsoleStream& out, platform::ConsoleStream& err, platform::RunState& state)
-        : out_(out), err_(err), state_(state) {}
+    ViewRun(const std::string& path, platform::ConsoleStream& out, Messages& messages,
+            platform::RunState& state)
+        : path_(path), out_(out), messages_(messages), state_(state) {}
 
-    // Draws the log at `path`; `named` says where its name came from, for the messages.
-    int draw(const std::string& path, bool namedByTable) {
-        if (namedByTable) checkLogOpens(path);
-        ShortLineWarnings warnings(&err_, path, kProgram);
-        StatsRecordList records = readLog(path, warnings);
-        if (records.size() < 2) {
-            throw Failure{"'" + path + "' has " + std::to_string(records.size()) +
-                          (records.size() == 1 ? " data line" : " data lines") +
-                          "; at least 2 are needed"};
+    void draw() {
+        ShortLineWarnings warnings(path_);
+        const StatsRecordList records = read(warnings);
+        requireTwoDataLines(path_, records.size());
+        const ScanRateIndex index = indexScanRates(path_, records);
+        const std::size_t inNoRow = warnOfRecordsInNoRow(path_, records, index, messages_);
+        try {
+            // Refused here, before the disk is touched, where the table's size is corrupt.
+            const SummaryRows rows(path_, records, index, "page");
+            const std::size_t shownCount = std::min(rows.size(), view::kMaxRowsShown);
+            const view::Resolution resolution = view::resolutionFor(shownCount);
+            const std::vector<view::PageRow> shown = buildShownRows(rows, shownCount, resolution);
+            view::PageFacts facts;
+            facts.logPath = path_;
+            facts.madeAt = wallClockSeconds();
+            facts.tool = tool_;
+            facts.dataLines = records.size();
+            facts.dataFiles = view::countDataFiles(
+                records, {platform::drawRandomBits(), platform::drawRandomBits()});
+            facts.shortLines = warnings.count();
+            facts.inNoRow = inNoRow;
+            write(facts, rows, shown);
+            std::string done = "wrote " + platform::fullPath(kPageName) + ": ";
+            done += shownCount == rows.size() ? std::to_string(rows.size()) + " rows"
+                                              : "the first " + std::to_string(shownCount) + " of " +
+                                                    std::to_string(rows.size()) + " rows";
+            say(done + ", " + std::to_string(facts.dataFiles) + " data files\n");
+        } catch (const LogTooLarge& e) {
+            throw kPage.cannotWrite(e.what());
         }
-        const ScanRateIndex index = indexScanRates(path, records);
-        const std::size_t inNoRow = countRecordsInNoRow(records, index);
-        if (inNoRow > 0) {
-            warn("warning: " + std::to_string(inNoRow) + " of " + std::to_string(records.size()) +
-                 " records of '" + path +
-                 "' are in no row of the table: their channel number is negative or not below "
-                 "the channel count of their scan rate");
-        }
-        const SummaryRows rows(path, records, index, "page");
-        const std::size_t shownCount = std::min(rows.size(), view::kMaxRowsShown);
-        const view::Resolution resolution = view::resolutionFor(shownCount);
-        const std::vector<view::PageRow> shown = buildShownRows(rows, shownCount, resolution);
-        view::PageFacts facts;
-        facts.logPath = path;
-        facts.madeAt = wallClockSeconds();
-        facts.tool = kTool;
-        facts.dataLines = records.size();
-        facts.dataFiles = view::countDataFiles(records, drawnKey());
-        facts.shortLines = warnings.count();
-        facts.inNoRow = inNoRow;
-        const int signal = platform::replaceTableFile(
-            kPageName,
-            [&](const platform::FileSink& sink) { view::writePage(facts, rows, shown, sink); },
-            {"the page", "the old page", false});
-        if (signal != 0) {
-            state_.endBy(signal);
-            return 128 + signal;  // should the signal not end the process
-        }
-        std::string done = "wrote " + platform::fullPath(kPageName) + ": ";
-        done += shownCount == rows.size() ? std::to_string(rows.size()) + " rows"
-                                          : "the first " + std::to_string(shownCount) + " of " +
-                                                std::to_string(rows.size()) + " rows";
-        done += ", " + std::to_string(facts.dataFiles) + " data files\n";
-        std::string failure = out_.write(done);
-        if (failure.empty()) failure = out_.flush();
-        if (!failure.empty()) throw Failure{"cannot write to standard output: " + failure};
-        return 0;
     }
-
-    void warn(const std::string& message) { printError(err_, message, kProgram); }
 
   private:
-    // A log that the table names but that is gone says so, and how to name another.
-    void checkLogOpens(const std::string& path) {
+    // The log's records; the short lines are shown once it is read, or has failed.
+    StatsRecordList read(ShortLineWarnings& warnings) {
         try {
-            platform::openLogFile(path);
-        } catch (const platform::SystemFailure& e) {
-            throw Failure{"cannot open stats log '" + path + "', which " + kSummaryTableName +
-                          " names: " + e.what() + nameTheLog()};
-        } catch (const platform::NotAFileOrPipe&) {
-            // Said as the reader says it.
-        }
-    }
-
-    StatsRecordList readLog(const std::string& path, ShortLineWarnings& warnings) {
-        try {
-            StatsRecordList records = readStatsLog(path, warnings);
-            warnings.finish();
+            StatsRecordList records = readStatsLog(path_, warnings);
+            warnings.print(messages_);
             return records;
-        } catch (...) {
-            warnings.finish();
+        } catch (const std::exception&) {
+            warnings.print(messages_);
             throw;
         }
     }
 
+    // The page's phase, opened as the tool opens its table's: Ctrl-C, SIGTERM and SIGHUP are
+    // noted, and stop the writing at its next step, the old page kept (run_state.hpp).
+    void write(const view::PageFacts& facts, const SummaryRows& rows,
+               const std::vector<view::PageRow>& shown) {
+        platform::RunState::TableWriting writing(state_);
+        try {
+            writePage(facts, rows, shown, kPage, writing);
+        } catch (const std::exception&) {
+            // A signal outranks the failure it may have caused.
+            if (const int signal = writing.finish(); signal != 0) {
+                throw platform::Interrupted(signal);
+            }
+            throw;
+        }
+        // The phase ends; a signal that came even after the new page was in place ends the run
+        // by it.
+        if (const int signal = writing.finish(); signal != 0) throw platform::Interrupted(signal);
+    }
+
+    void say(const std::string& line) {
+        try {
+            out_.write(line);
+            out_.flush();
+        } catch (const platform::SystemFailure& e) {
+            throw std::runtime_error(std::string("cannot write to standard output: ") + e.what());
+        }
+    }
+
+    const std::string& path_;
+    const std::string tool_ = statsstatsViewProgram().name + " " + statsstatsViewProgram().version;
     platform::ConsoleStream& out_;
-    platform::ConsoleStream& err_;
+    Messages& messages_;
     platform::RunState& state_;
 };
 
-int run(const std::vector<std::string>& args, platform::ConsoleStream& out,
-        platform::ConsoleStream& err, platform::RunState& state) {
-    ViewRun view(out, err, state);
-    std::string path;
-    try {
-        const bool namedByTable = args.size() < 2;
-        path = namedByTable ? logNamedByTable() : args[1];
-        return view.draw(path, namedByTable);
-    } catch (const Failure& failure) {
-        view.warn(failure.message);
-    } catch (const std::exception& e) {
-        view.warn(describe(e, path.empty() ? kSummaryTableName : path));
-    }
-    return 1;
-}
-
 }  // namespace
+
+const Program& statsstatsViewProgram() {
+    static const Program program{
+        "statsstats-view",
+        "[STATSLOG]",
+        STATSSTATS_VERSION,
+        {"Draws the stats log STATSLOG as one web page, statsstatslog.html, written into\n"
+         "the working directory in place of the old one: the channels that need a look,\n"
+         "each quantity's course over the data files with its trend line and extremes,\n"
+         "the alarms, and every number of the summary table. Without STATSLOG it draws\n"
+         "the log that statsstatslog.csv in the working directory names, so that a line\n"
+         "statsstats-view in ruvo-postanalysis.bat makes the page after every run of\n"
+         "statsstats.\n"
+         "\n"
+         "Only the first argument is used. A log named like an option is given as\n"
+         "./--help.\n"
+         "Exit status: 0 success, 1 failure (the reason on standard error).\n",
+         "Draws the stats log STATSLOG as one web page, statsstatslog.html, written into\n"
+         "the current folder in place of the old one: the channels that need a look,\n"
+         "each quantity's course over the data files with its trend line and extremes,\n"
+         "the alarms, and every number of the summary table. Without STATSLOG it draws\n"
+         "the log that statsstatslog.csv in the current folder names, so that a line\n"
+         "statsstats-view in ruvo-postanalysis.bat makes the page after every run of\n"
+         "statsstats.exe. A log dropped onto statsstats-view.exe in Explorer, or a double\n"
+         "click on it, opens the page in the default browser; where something went\n"
+         "wrong, the window waits for a key before it closes.\n"
+         "\n"
+         "Name one log: wildcards such as *.csv are not expanded. Only the first argument\n"
+         "is used. A log named like an option is given as .\\--help.\n"
+         "If another program has statsstatslog.html open, the old page is kept: " +
+             std::string(platform::kCloseAndRunAgain) +
+             ".\n"
+             "Exit code: 0 success, 1 failure (the reason is shown).\n"},
+        true};
+    return program;
+}
 
 int runStatsstatsView(int argc, char** argv) {
     platform::ConsoleStream out(stdout);
     platform::ConsoleStream err(stderr);
+    const Program& program = statsstatsViewProgram();
+    Messages messages(program.name, err);
+    // The run's own phase, from the first message to the last (run_state.hpp).
     platform::RunState state;
     const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
-    if (args.size() >= 2 && (platform::asksForHelp(args[1]) || args[1] == "--version")) {
-        const std::string text = args[1] == "--version" ? std::string(kTool) + "\n"
-                                                        : std::string(platform::viewHelpText());
-        std::string failure = out.write(text);
-        if (failure.empty()) failure = out.flush();
-        if (failure.empty()) return 0;
-        printError(err, "cannot write to standard output: " + failure, kProgram);
-        return 1;
+    if (const std::optional<int> answered = answerCommandLine(program, args, out, messages)) {
+        return keepTheWindowOpen(*answered);
     }
-    const int status = run(args, out, err, state);
+    std::string path;
+    try {
+        if (args.size() < 2) {
+            path = logNamedByTable();
+            checkLogOpens(path);
+        } else {
+            path = args[1];
+        }
+        ViewRun(path, out, messages, state).draw();
+    } catch (const platform::Interrupted& interrupted) {
+        // Ends the run as the signal would have ended it uncaught.
+        state.endAsKilledBy(interrupted.signal);
+        return 128 + interrupted.signal;
+    } catch (const std::exception& e) {
+        messages.print(isOutOfMemory(e) ? std::string(platform::kOutOfMemory) + " while drawing '" +
+                                              (path.empty() ? kSummaryTableName : path) + "'"
+                                        : e.what());
+        return keepTheWindowOpen(1);
+    }
     // Started by a double click or with a log dropped onto it, the window closes as the run
-    // ends: the page is shown instead.
-    if (status == 0 && platform::consoleMadeForThisProcess()) {
-        if (const std::string failure = platform::openInBrowser(kPageName); !failure.empty()) {
-            printError(err,
-                       "cannot open '" + std::string(kPageName) + "' in the browser: " + failure,
-                       kProgram);
+    // ends: the page is shown instead, and the window waits only where it cannot be.
+    if (platform::consoleMadeForThisProcess()) {
+        try {
+            platform::openInBrowser(kPageName);
+        } catch (const platform::SystemFailure& e) {
+            messages.print("cannot open '" + std::string(kPageName) +
+                           "' in the browser: " + e.what());
+            return keepTheWindowOpen(0);
         }
     }
-    return status;
+    return 0;
 }
 
 }  // namespace statsstats

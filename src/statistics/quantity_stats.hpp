@@ -27,12 +27,13 @@ struct QuantityStats {
     TrendStats trend;
 };
 
-// Fewer than two values give zeros throughout; equal values give 0/0, a not-a-number, for skew
-// and kurtosis, and mostly for the correlation.
+// Both at once, in two passes over the values instead of the four that define them: the same
+// bits. Fewer than two values give zeros throughout; equal values give 0/0, a not-a-number, for
+// skew and kurtosis, and mostly for the correlation.
+QuantityStats computeQuantityStats(std::span<const float> values);
+
+// Each half of it alone: the same code, so the same bits.
 DescriptiveStats computeDescriptiveStats(std::span<const float> values);
 TrendStats computeTrendStats(std::span<const float> values);
-
-// Both at once, in two passes over the values instead of the four that define them: the same bits.
-QuantityStats computeQuantityStats(std::span<const float> values);
 
 }  // namespace statsstats

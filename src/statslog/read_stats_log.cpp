@@ -94,9 +94,9 @@ void StatsLogReader::finish() {
 void StatsLogReader::takeLine(std::string_view line) {
     const std::uint64_t number = lineNumber_++;
     if ((header_ && number == 1) || isBlank(line)) return;
-    const std::size_t columns = parseStatsLine(line, records_.spare());
+    const std::size_t columns = parseStatsLine(line, records_.recordToFill());
     if (columns == kColumnCount) {
-        records_.commitSpare();
+        records_.appendFilledRecord();
     } else if (onShortLine_) {
         onShortLine_(ShortLine{number, columns});
     }

@@ -14,7 +14,8 @@ namespace statsstats {
 
 // Grows in aligned chunks the size of an x86-64 huge page: a record never moves, and growing
 // never holds old and new storage at once (docs/DESIGN.md, section 1). A line is parsed straight
-// into `spare()`, whose numbers are unset until the parser has set them all.
+// into `recordToFill()`, whose numbers are unset until the parser has set them all, and joins the
+// list with appendFilledRecord().
 class StatsRecordList {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
@@ -42,8 +43,8 @@ class StatsRecordList {
     // Appends the records of `other` after these, taking over its chunks: no record moves.
     // Reads of several parts of a log, each into a list of its own, are joined so.
     void append(StatsRecordList&& other) {
-        dropSpare();
-        other.dropSpare();
+        dropRecordToFill();
+        other.dropRecordToFill();
         if (other.size_ == 0) return;
         if (size_ == 0) {
             swap(other);
@@ -74,7 +75,7 @@ class StatsRecordList {
         constructed_ = 0;
     }
 
-    StatsRecord& spare() {
+    StatsRecord& recordToFill() {
         if (constructed_ == size_) {
             const Segment last = segmentOf(size_);
             if (last.firstChunk + (size_ - last.first) / kChunkSize == chunks_.size()) {
@@ -89,7 +90,7 @@ class StatsRecordList {
         }
         return *slot(size_);
     }
-    void commitSpare() { ++size_; }
+    void appendFilledRecord() { ++size_; }
 
   private:
     static constexpr std::align_val_t kAlignment{kChunkBytes};
@@ -117,7 +118,7 @@ class StatsRecordList {
         return chunks_[s.firstChunk + j / kChunkSize] + j % kChunkSize;
     }
 
-    void dropSpare() noexcept {
+    void dropRecordToFill() noexcept {
         if (constructed_ > size_) std::destroy_at(slot(size_));
         constructed_ = size_;
     }
@@ -133,7 +134,7 @@ class StatsRecordList {
     std::vector<StatsRecord*> chunks_;
     std::vector<Segment> joined_;  // the segments after the first, which starts at record 0
     std::size_t size_ = 0;
-    std::size_t constructed_ = 0;  // size_, or size_ + 1 once the spare exists
+    std::size_t constructed_ = 0;  // size_, or size_ + 1 once the record to fill exists
     BackChunk backChunk_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/console.hpp"
 #include "platform/console.hpp"
 #include "support/log_builder.hpp"
 #include "support/naive_reader.hpp"
@@ -25,11 +26,12 @@ using testing::headerLine;
 // What ShortLineWarnings writes, captured.
 class CapturedWarnings {
   public:
-    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_(&stream_, "log.csv") {}
+    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_("log.csv") {}
     ~CapturedWarnings() { std::fclose(file_); }
     ShortLineWarnings& warnings() { return warnings_; }
     std::string text() {
-        warnings_.finish();
+        Messages messages("statsstats", stream_);
+        warnings_.print(messages);
         std::string text(static_cast<std::size_t>(std::ftell(file_)), '\0');
         std::rewind(file_);
         text.resize(std::fread(text.data(), 1, text.size(), file_));
@@ -71,7 +73,7 @@ class LogInMemory {
                          std::size_t shrinkTo = 0)
         : bytes_(std::move(bytes)), shrinkAt_(shrinkAt), shrinkTo_(shrinkTo) {}
 
-    PlacedBytes placed() {
+    RandomAccessLog randomAccess() {
         return {bytes_.size(), [this](std::uint64_t offset, std::span<char> into) {
                     if (offset >= shrinkAt_) shrunk_ = true;
                     const std::size_t size = shrunk_ ? shrinkTo_ : bytes_.size();
@@ -98,7 +100,7 @@ class ParallelRead : public ::testing::Test {
         LogInMemory log(bytes);
         CapturedWarnings inParts;
         const std::optional<StatsRecordList> records =
-            readInParts(log.placed(), parts, inParts.warnings(), 1);
+            readInParts(log.randomAccess(), parts, inParts.warnings(), 1);
         ASSERT_TRUE(records.has_value()) << what;
 
         const testing::NaiveLog naive = testing::naiveReadLog(bytes);
@@ -106,7 +108,7 @@ class ParallelRead : public ::testing::Test {
         CapturedWarnings oneByOne;
         for (const std::string& line : naive.shortLines) {
             const std::size_t colon = line.find(':');
-            oneByOne.warnings()(
+            oneByOne.warnings().shortLine(
                 ShortLine{std::stoull(line.substr(0, colon)), std::stoull(line.substr(colon + 1))});
         }
         EXPECT_EQ(inParts.text(), oneByOne.text()) << what;
@@ -151,6 +153,29 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
     }
 }
 
+// A sink that takes fewer short lines one by one than the console does gets no more: the parts
+// keep as many as it takes, and count the rest.
+TEST_F(ParallelRead, HandsOverAsManyShortLinesAsTheSinkTakes) {
+    struct Recorded : ShortLineSink {
+        std::uint64_t takesOneByOne() const override { return 2; }
+        void shortLine(const ShortLine& line) override { lines.push_back(line.lineNumber); }
+        void moreShortLines(std::uint64_t count) override { more += count; }
+        std::vector<std::uint64_t> lines;
+        std::uint64_t more = 0;
+    };
+    // Short lines 3, 5 and 7, then 9 to 13, in parts of a line or two.
+    std::string log = headerLine() + dataLine({});
+    for (int line = 3; line <= 13; ++line)
+        log += line % 2 == 1 || line > 8 ? "a,b\n" : dataLine({});
+    for (const std::size_t parts : {2, 3, 8}) {
+        LogInMemory bytes(log);
+        Recorded recorded;
+        ASSERT_TRUE(readInParts(bytes.randomAccess(), parts, recorded, 1).has_value()) << parts;
+        EXPECT_EQ(recorded.lines, (std::vector<std::uint64_t>{3, 5})) << parts;
+        EXPECT_EQ(recorded.more, 6u) << parts;
+    }
+}
+
 // Where a part fails, or the log shrinks under the parts so that they no longer join into one
 // log, nothing is reported: one reader reads the log again, as it always has.
 TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
@@ -169,7 +194,7 @@ TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
         for (const std::size_t parts : {2, 3}) {
             LogInMemory log(c.log, c.shrinkAt == 0 ? c.log.size() / 2 : c.shrinkAt, c.shrinkTo);
             CapturedWarnings warnings;
-            EXPECT_FALSE(readInParts(log.placed(), parts, warnings.warnings(), 1).has_value())
+            EXPECT_FALSE(readInParts(log.randomAccess(), parts, warnings.warnings(), 1).has_value())
                 << c.what << ", " << parts << " parts";
             EXPECT_EQ(warnings.text(), "") << c.what;
         }

@@ -27,7 +27,7 @@ using testing::Fields;
 struct Built {
     explicit Built(const std::vector<std::string>& lines, std::string_view path = "log.csv") {
         for (const std::string& line : lines) testing::appendRecord(records, line);
-        index = buildScanRateIndex(records);
+        index = buildScanRateIndex(records, testing::kAnyHashKey);
         rows.emplace(path, records, index);
         const std::size_t count = std::min(rows->size(), kMaxRowsShown);
         resolution = resolutionFor(count);

@@ -242,7 +242,8 @@ const Program& statsstatsViewProgram() {
          "\n"
          "Name one log: wildcards such as *.csv are not expanded. Only the first argument\n"
          "is used. A log named like an option is given as .\\--help.\n"
-         "If another program has statsstatslog.html open, the old page is kept: " +
+         "If another program has statsstatslog.html open, the old page is\n"
+         "kept: " +
              std::string(platform::kCloseAndRunAgain) +
              ".\n"
              "Exit code: 0 success, 1 failure (the reason is shown).\n"},

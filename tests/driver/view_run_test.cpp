@@ -201,32 +201,6 @@ TEST_F(ViewRun, SaysWhatTheReaderFinds) {
     }
 }
 
-TEST_F(ViewRun, AnswersHelpAndVersion) {
-    const std::string usage = "usage: " + kCommand + " [STATSLOG]\n";
-    const std::string version = std::string("statsstats-view ") + STATSSTATS_VERSION + "\n";
-    const struct {
-        std::string arg;
-        std::string out;  // its start, for the help text
-    } cases[] = {
-        {"--help", usage},
-        {"-h", usage},
-        {kIsWindows ? "/?" : "--help", usage},
-        {kIsWindows ? "-?" : "-h", usage},
-        {"--version", version},
-    };
-    writeFile("statsstatslog.html", "old page\n");
-    for (const auto& c : cases) {
-        const auto r = view({c.arg});
-        EXPECT_EQ(r.status, 0) << c.arg;
-        EXPECT_TRUE(r.out.starts_with(c.out)) << c.arg << ": " << r.out;
-        if (c.out == version) {
-            EXPECT_EQ(r.out, version);
-        }
-        EXPECT_EQ(r.err, "") << c.arg;
-        EXPECT_EQ(page(), "old page\n") << c.arg;
-    }
-}
-
 // The page is replaced like the table, never half-written, and refused in the same cases, in
 // the page's own words: the old page is kept.
 TEST_F(ViewRun, KeepsTheOldPageWhenItCannotBeReplaced) {

@@ -17,7 +17,7 @@ namespace statsstats::platform {
 // A file to be replaced, as messages name it to the user, and how its bytes are written.
 struct ReplacedFile {
     enum class Content {
-        text,   // each line feed ends a line the platform's way: the table, for any program
+        text,   // each line feed ends a line the platform's way: the table, as editors read it
         bytes,  // as they are handed over: a page whose digests must hold byte for byte
     };
 

@@ -12,16 +12,18 @@ VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 # same archives.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: all demo test bench benchmarks cores clean windows windows-test windows-tools \
-	windows-compare dist reference
+.PHONY: all demo test bench benchmarks cores view-bench screenshot clean windows windows-test \
+	windows-tools windows-compare dist reference
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --parallel $(JOBS)
 
-# Summarises the example log; the stand-in post-analysis in examples/ is found on PATH.
+# Summarises the example log; the stand-in post-analysis in examples/ is found on PATH, and
+# statsstats-view, which it runs, in the build.
 demo: all
-	cd examples && PATH="$(CURDIR)/examples:$$PATH" ../$(BUILD)/statsstats statslog.csv
+	cd examples && PATH="$(CURDIR)/examples:$(CURDIR)/$(BUILD):$$PATH" ../$(BUILD)/statsstats \
+		statslog.csv
 
 test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSTATSSTATS_TESTS=ON $(CMAKE_FLAGS)
@@ -58,10 +60,28 @@ cores:
 	done
 	python3 bench/cores.py --build $(BUILD)
 
-# statsstats.exe and gen_statslog.exe for 64-bit Windows, cross-compiled with MinGW-w64.
+# The page against the tool on the benchmark log and a table of 2,000 rows: its size, its time,
+# and the time Chromium takes to show it (bench/view.py).
+view-bench: all
+	python3 bench/view.py --build $(BUILD)
+
+# docs/view.png: the example log's page as headless Chromium shows it.
+screenshot: all
+	set -e; work=$$(mktemp -d); trap 'rm -rf "$$work"' EXIT; \
+	cp examples/statslog.csv "$$work/"; \
+	(cd "$$work" && PATH=/nonexistent "$(CURDIR)/$(BUILD)/statsstats" statslog.csv >/dev/null \
+		2>&1 || true; "$(CURDIR)/$(BUILD)/statsstats-view" statslog.csv >/dev/null); \
+	chromium --headless --no-sandbox --disable-gpu --no-first-run --hide-scrollbars \
+		--disable-background-networking --disable-component-update --disable-sync \
+		--user-data-dir="$$work/profile" --window-size=1400,1200 \
+		--screenshot="$(CURDIR)/docs/view.png" "file://$$work/statsstatslog.html" 2>/dev/null
+
+# statsstats.exe, statsstats-view.exe and gen_statslog.exe for 64-bit Windows, cross-compiled
+# with MinGW-w64.
 windows: windows-tools
 	$(WINDOWS_CMAKE)
-	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target statsstats gen_statslog
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target statsstats statsstats-view \
+		gen_statslog
 
 # The tests built for Windows and run under Wine.
 windows-test: windows-tools
@@ -69,7 +89,7 @@ windows-test: windows-tools
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --parallel $(JOBS)
 
-# The Linux and the Windows builds on the same logs must give the same report and table.
+# The Linux and the Windows builds on the same logs must give the same report, table and page.
 windows-compare: all windows
 	tools/compare_platforms.sh $(BUILD)/statsstats $(WINDOWS_BUILD)/statsstats.exe \
 		$(BUILD)/gen_statslog

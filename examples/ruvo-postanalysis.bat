@@ -7,3 +7,11 @@ if [ -f statsstatslog.csv ]; then
 else
     echo "ruvo-postanalysis: no statsstatslog.csv here"
 fi
+# The page of the log the table names, statsstatslog.html: the one line a site adds to its own
+# post-analysis is `statsstats-view`. Here it is the one beside the examples folder, as the
+# archive unpacks, or else one found on PATH.
+view=$(dirname "$0")/../statsstats-view
+[ -x "$view" ] || view=$(command -v statsstats-view || true)
+if [ -n "$view" ]; then
+    "$view"
+fi

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Checks the include graph of src/: each folder includes only the folders below it, main only the
-# driver, and the pure folders neither the system's headers nor the standard library's threads,
-# files and entropy (<random>: random_device reads the system's) (those belong to platform/ and
-# the driver).
+# Checks the include graph of src/: each folder includes only the folders below it, the programs'
+# entries (main.cpp, view_main.cpp) only the driver, and the pure folders neither the system's
+# headers nor the standard library's threads, files and entropy (<random>: random_device reads
+# the system's) (those belong to platform/ and the driver).
 #
-#   statslog  <-  grouping  <-  summary  <-  driver  ->  platform
+#   statslog  <-  grouping  <-  summary  <-  view  <-  driver  ->  platform
 #   statistics <--------------'
+#   (the driver may include any folder of the pure work, not only the view)
 set -eu
 cd "$(dirname "$0")/../src"
 status=0
@@ -15,8 +16,9 @@ allowed() {  # FOLDER: the project folders its files may include
     statistics) echo "statistics" ;;
     grouping) echo "grouping statslog" ;;
     summary) echo "summary grouping statistics statslog" ;;
+    view) echo "view summary grouping statistics statslog" ;;
     platform) echo "platform" ;;
-    driver) echo "driver platform summary grouping statistics statslog" ;;
+    driver) echo "driver platform view summary grouping statistics statslog" ;;
     main) echo "driver" ;;
     esac
 }
@@ -32,17 +34,18 @@ check() {  # FILE FOLDER
         esac
     done
 }
-for folder in statslog statistics grouping summary platform driver; do
+for folder in statslog statistics grouping summary view platform driver; do
     for file in "$folder"/*; do check "$file" "$folder"; done
 done
 check main.cpp main
+check view_main.cpp main
 if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal|thread|mutex|atomic|future|condition_variable|barrier|latch|semaphore|stop_token|filesystem|fstream|random)(\.h)?>' \
-    statslog/* statistics/* grouping/* summary/*; then
+    statslog/* statistics/* grouping/* summary/* view/*; then
     echo "a header of the system, of threads, of files or of its entropy outside platform/ and the driver"
     status=1
 fi
 if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal)(\.h)?>' \
-    driver/* main.cpp; then
+    driver/* main.cpp view_main.cpp; then
     echo "a system header outside platform/"
     status=1
 fi

@@ -3,14 +3,17 @@
 #
 # Runs the Linux build and the Windows build (under Wine) of statsstats on the same logs and
 # requires the same report, messages, exit status and table from both, once CR LF is read as LF
-# and the clock readings are masked. The logs: the example, a log of quantized values whose
-# statistics tie at six digits, logs of several shapes from the generator (one with CR LF line
-# ends), a log of odd number spellings, and one saved as UTF-16 without a byte order mark,
-# which both refuse alike. Each build runs with its platform's stand-in post-analysis, which
+# and the clock readings are masked; then statsstats-view (beside each statsstats) on the log
+# the table names, whose page must be the same bytes on both but for the time it was made. The
+# logs: the example, a log of quantized values whose statistics tie at six digits, logs of
+# several shapes from the generator (one with CR LF line ends), a log of odd number spellings,
+# and one saved as UTF-16 without a byte order mark, which both refuse alike. Each build runs with its platform's stand-in post-analysis, which
 # prints the same line on both.
 set -eu
 linux=$(realpath "$1")
 windows=$(realpath "$2")
+linux_view=$(dirname "$linux")/statsstats-view
+windows_view=$(dirname "$windows")/statsstats-view.exe
 generator=$(realpath "$3")
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -66,9 +69,11 @@ iconv -f UTF-8 -t UTF-16LE "$work/logs/three-rates.csv" >"$work/logs/utf16-witho
 } >"$work/logs/odd-numbers.csv"
 
 # Runs BINARY (with RUNNER) on LOG in a fresh folder holding the stand-in post-analysis, and
-# keeps what it wrote, CR LF read as LF and the times masked, under OUT.
+# keeps what it wrote, CR LF read as LF and the times masked, under OUT; then VIEW on the table
+# there, its page kept as it is but for the time it was made, and the page's path masked in what
+# it says.
 run() {
-    runner=$1 binary=$2 hook=$3 log=$4 out=$5
+    runner=$1 binary=$2 hook=$3 log=$4 out=$5 view=$6
     mkdir -p "$out/run"
     cp "$log" "$out/run/log.csv"
     cp "$hook" "$out/run/ruvo-postanalysis.bat"
@@ -83,14 +88,28 @@ run() {
             -e 's/^\(starttime\|endtime\|elapsed seconds\|elapsed minutes\):\t.*/\1:\t#/' \
             "$out/$file" >"$out/$(basename "$file").text"
     done
+    [ -f "$out/run/statsstatslog.csv" ] || return 0
+    status=0
+    (cd "$out/run" && $runner "$view" >../view-stdout 2>../view-stderr) || status=$?
+    echo "$status" >"$out/view-status"
+    sed -e 's/\r$//' -e 's/^wrote .*statsstatslog\.html: /wrote PAGE: /' -e 's/\.exe//g' \
+        "$out/view-stdout" >"$out/view-stdout.text"
+    sed -e 's/\r$//' -e 's/\.exe//g' "$out/view-stderr" >"$out/view-stderr.text"
+    if [ -f "$out/run/statsstatslog.html" ]; then
+        sed -e 's|<time datetime="[^"]*">[^<]*</time>|<time>#</time>|' \
+            "$out/run/statsstatslog.html" >"$out/statsstatslog.html.page"
+    fi
 }
 
 failed=0
 for log in "$work"/logs/*.csv; do
     name=$(basename "$log" .csv)
-    run "" "$linux" "$root/examples/ruvo-postanalysis.bat" "$log" "$work/linux/$name"
-    run wine "$windows" "$root/examples/windows/ruvo-postanalysis.bat" "$log" "$work/windows/$name"
-    for file in status stdout.text stderr.text statsstatslog.csv.text; do
+    run "" "$linux" "$root/examples/ruvo-postanalysis.bat" "$log" "$work/linux/$name" \
+        "$linux_view"
+    run wine "$windows" "$root/examples/windows/ruvo-postanalysis.bat" "$log" "$work/windows/$name" \
+        "$windows_view"
+    for file in status stdout.text stderr.text statsstatslog.csv.text view-status \
+        view-stdout.text view-stderr.text statsstatslog.html.page; do
         [ -f "$work/linux/$name/$file" ] || [ -f "$work/windows/$name/$file" ] || continue
         if ! cmp -s "$work/linux/$name/$file" "$work/windows/$name/$file"; then
             echo "compare_platforms: $name: $file differs between Linux and Windows:" >&2
@@ -100,10 +119,12 @@ for log in "$work"/logs/*.csv; do
     done
     status=$(cat "$work/linux/$name/status")
     if [ -f "$work/linux/$name/statsstatslog.csv.text" ]; then
+        page=$(wc -c <"$work/linux/$name/statsstatslog.html.page")
         rows=$(($(wc -l <"$work/linux/$name/statsstatslog.csv.text") - 1))
-        echo "compare_platforms: $name: the same on both ($rows rows, status $status)"
+        echo "compare_platforms: $name: the same on both ($rows rows, status $status;" \
+            "page: $page bytes, status $(cat "$work/linux/$name/view-status"))"
     else
-        echo "compare_platforms: $name: the same on both (no table, status $status)"
+        echo "compare_platforms: $name: the same on both (no table, status $status; no page)"
     fi
 done
 exit $failed

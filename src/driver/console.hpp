@@ -63,6 +63,8 @@ class ShortLineWarnings : public ShortLineSink {
     void moreShortLines(std::uint64_t count) override { count_ += count; }
 
     bool empty() const { return count_ == 0; }
+    // How many there were, shown or not.
+    std::uint64_t count() const { return count_; }
     // Says the warnings gathered, then their total where some were not shown.
     void print(Messages& messages) const;
 

@@ -39,6 +39,7 @@ std::optional<int> answerCommandLine(const Program& program, const std::vector<s
     const platform::CommandTerms& terms = platform::commandTerms();
     const std::string help = helpText(program, terms, platform::inPlatformTerms(program.about));
     if (args.size() < 2) {
+        if (program.runsWithoutOperands) return std::nullopt;
         // A double click gives no argument, and deserves more than a usage line.
         if (platform::consoleMadeForThisProcess()) {
             try {

@@ -20,6 +20,9 @@ struct Program {
     std::string version;   // "1.1", the project's
     // The help after the usage lines, in each platform's terms, in lines of 79 columns at most.
     platform::PlatformText about;
+    // Whether a command line without operands is one to run (statsstats-view then draws the log
+    // the table names) rather than a usage error.
+    bool runsWithoutOperands = false;
 };
 
 // The usage lines: the program with its operands, then with the forms that ask for its help and
@@ -49,9 +52,9 @@ class Messages {
 
 // What a program does with a command line before its work: prints its help or its version
 // where the first argument asks for them (status 0, or 1 where they cannot be written), and its
-// usage where there is no argument (status 2); its help instead in a console made for it alone,
-// as a double click in Explorer makes one, where no usage was typed. None where the first
-// argument is the program's to use.
+// usage where there is no argument and it needs one (status 2); its help instead in a console
+// made for it alone, as a double click in Explorer makes one, where no usage was typed. None
+// where the arguments are the program's to use.
 std::optional<int> answerCommandLine(const Program& program, const std::vector<std::string>& args,
                                      platform::ConsoleStream& out, Messages& messages);
 

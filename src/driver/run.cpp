@@ -1,6 +1,5 @@
 #include "driver/run.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -23,13 +22,8 @@ namespace statsstats {
 namespace {
 
 // The table the run writes, in the working directory, and the site's batch file it then runs.
-const platform::ReplacedFile kSummaryTable{"statsstatslog.csv", "summary table", "the old table"};
+const platform::ReplacedFile kSummaryTable{kSummaryTableName, "summary table", "the old table"};
 constexpr const char* kPostAnalysisCommand = "ruvo-postanalysis.bat";
-
-std::int64_t wallClockSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The steps of one run, each reporting what it did on the console. A step that fails throws
 // std::runtime_error with the message for the user (runStatsstats prints it); a signal that
@@ -68,11 +62,7 @@ class Run {
     void reportRecords(const StatsRecordList& records) {
         const std::size_t n = records.size();
         report_.line("stats lines:\t", n);
-        if (n < 2) {
-            throw std::runtime_error("'" + path_ + "' has " + std::to_string(n) +
-                                     (n == 1 ? " data line" : " data lines") +
-                                     "; at least 2 are needed");
-        }
+        requireTwoDataLines(path_, n);
         report_.realLine("first mean:\t", records[0].mean);
         report_.realLine("second mean:\t", records[1].mean);
         report_.realLine("next last mean:\t", records[n - 2].mean);
@@ -83,12 +73,7 @@ class Run {
     // the rows built; then the old table replaced by them, in the table's phase.
     void writeTable(const StatsRecordList& records) {
         const ScanRateIndex index = indexScanRates(path_, records);
-        if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
-            messages_.print("warning: " + std::to_string(inNoRow) + " of " +
-                            std::to_string(records.size()) + " records of '" + path_ +
-                            "' are in no row of the table: their channel number is "
-                            "negative or not below the channel count of their scan rate");
-        }
+        warnOfRecordsInNoRow(path_, records, index, messages_);
         try {
             // Refused here, before the disk is touched, where the table's size is corrupt.
             const SummaryRows rows(path_, records, index);

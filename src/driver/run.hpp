@@ -10,6 +10,9 @@ namespace statsstats {
 // (statsstats --version).
 inline constexpr const char* kReportVersion = "200701101232";
 
+// The summary table the run writes into the working directory, which statsstats-view reads.
+inline constexpr const char* kSummaryTableName = "statsstatslog.csv";
+
 // What statsstats says of itself: its usage, its help in each platform's terms, its version.
 const Program& statsstatsProgram();
 

@@ -1,6 +1,7 @@
 #include "driver/steps.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "driver/console.hpp"
 #include "driver/parallel_read.hpp"
 #include "driver/parallel_rows.hpp"
+#include "grouping/row_groups.hpp"
 #include "platform/entropy.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
@@ -40,6 +42,11 @@ std::size_t threadsToUse() {
 #else
     return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
 #endif
+}
+
+std::int64_t wallClockSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines) {
@@ -75,6 +82,13 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines)
     }
 }
 
+void requireTwoDataLines(const std::string& logPath, std::size_t dataLines) {
+    if (dataLines >= 2) return;
+    throw std::runtime_error("'" + logPath + "' has " + std::to_string(dataLines) +
+                             (dataLines == 1 ? " data line" : " data lines") +
+                             "; at least 2 are needed");
+}
+
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
     try {
         return buildScanRateIndex(records, platform::drawRandomBits());
@@ -83,18 +97,50 @@ ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& 
     }
 }
 
-void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
-                       const platform::RunState::TableWriting& writing) {
-    platform::FileReplacement replacement(table, writing);
+std::size_t warnOfRecordsInNoRow(const std::string& logPath, const StatsRecordList& records,
+                                 const ScanRateIndex& index, Messages& messages) {
+    const std::size_t inNoRow = countRecordsInNoRow(records, index);
+    if (inNoRow > 0) {
+        messages.print("warning: " + std::to_string(inNoRow) + " of " +
+                       std::to_string(records.size()) + " records of '" + logPath +
+                       "' are in no row of the table: their channel number is "
+                       "negative or not below the channel count of their scan rate");
+    }
+    return inNoRow;
+}
+
+namespace {
+
+// Puts what `produce` hands over in place of `file`, committed once it is all there, the old file
+// kept on any failure.
+template <class Produce>
+void replaceFile(const platform::ReplacedFile& file,
+                 const platform::RunState::TableWriting& writing, Produce produce) {
+    platform::FileReplacement replacement(file, writing);
     try {
-        replacement.write(summaryHeader());
-        writeRowsInParallel(rows, threadsToUse(),
-                            [&replacement](std::string_view text) { replacement.write(text); });
+        produce([&replacement](std::string_view text) { replacement.write(text); });
         replacement.commit();
     } catch (const std::exception& e) {
         replacement.abandon(e);
         throw;
     }
+}
+
+}  // namespace
+
+void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
+                       const platform::RunState::TableWriting& writing) {
+    replaceFile(table, writing, [&](const auto& write) {
+        write(summaryHeader());
+        writeRowsInParallel(rows, threadsToUse(), write);
+    });
+}
+
+void writePage(const view::PageFacts& facts, const SummaryRows& rows,
+               const std::vector<view::PageRow>& shown, const platform::ReplacedFile& page,
+               const platform::RunState::TableWriting& writing) {
+    replaceFile(page, writing,
+                [&](const auto& write) { view::writePage(facts, rows, shown, write); });
 }
 
 }  // namespace statsstats

@@ -1,5 +1,5 @@
-// Files opened, written, flushed to disk and renamed, for replacing the summary table; the
-// decisions are table_file.cpp's.
+// Files opened, written, flushed to disk and renamed, for replacing a file; the decisions are
+// file_replacement.cpp's.
 #pragma once
 
 #include <functional>

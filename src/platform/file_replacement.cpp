@@ -142,11 +142,14 @@ void FileReplacement::orKeepTheOldFile(Action action) {
     }
 }
 
-// With the platform's line ends, looking for a signal before each call that may wait.
+// With the platform's line ends where it is text, looking for a signal before each call that
+// may wait.
 void FileReplacement::write(std::string_view text) {
     orKeepTheOldFile([&] {
         const auto lookForASignal = [this] { writing_.throwIfInterrupted(); };
-        const std::string_view lineEnd = file_access::textLineEnd();
+        const std::string_view lineEnd = file_.content == ReplacedFile::Content::text
+                                             ? file_access::textLineEnd()
+                                             : std::string_view("\n");
         const std::string name =
             method_ == Method::renameNewFile ? "'" + temporaryPath_ + "'" : targetInMessages_;
         attempt("cannot write " + name, [&] {

@@ -14,20 +14,26 @@
 
 namespace statsstats::platform {
 
-// A file to be replaced, as messages name it to the user.
+// A file to be replaced, as messages name it to the user, and how its bytes are written.
 struct ReplacedFile {
+    enum class Content {
+        text,   // each line feed ends a line the platform's way: the table, as editors read it
+        bytes,  // as they are handed over: a page whose digests must hold byte for byte
+    };
+
     std::string path;         // as the user would name it: "statsstatslog.csv"
     std::string_view kind;    // "summary table": "cannot write summary table '...': ..."
     std::string_view oldOne;  // "the old table": "... open, so the old table is kept; ..."
+    Content content = Content::text;
 
     // "cannot write summary table 'statsstatslog.csv': " and `reason`.
     std::runtime_error cannotWrite(std::string_view reason) const;
 };
 
 // Writes a new file in place of `file.path`, as text in the platform's convention (each line
-// feed ends a line the platform's way), so that the file is replaced only by a complete new one
-// and never lost. How is decided once, from what stands at the path once its symbolic links are
-// followed:
+// feed ends a line the platform's way) or as bytes, as `file.content` says, so that the file is
+// replaced only by a complete new one and never lost. How is decided once, from what stands at the
+// path once its symbolic links are followed:
 //
 // - Missing, or a regular file this process may write: the text goes to a temporary file beside
 //   it (beside where its links lead; named after `file.path` where a name after that file would

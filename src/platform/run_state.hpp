@@ -1,6 +1,7 @@
 // How the process answers signals, phase by phase: the one place that changes that. The run
 // (driver/run.cpp) opens each phase; one implementation per platform (run_state_posix.cpp,
-// run_state_windows.cpp).
+// run_state_windows.cpp). statsstats-view's run (driver/view_run.cpp) has the first two, its
+// page written as the table is; it runs no batch file.
 //
 // From the run's first message to its last (RunState), unless a phase below says otherwise:
 //   Ctrl-C, SIGTERM, SIGHUP end the run at once, as they would any program: nothing is on disk.

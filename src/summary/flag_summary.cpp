@@ -4,16 +4,23 @@
 
 namespace statsstats {
 
-void writeFlagSummary(std::string& out, std::span<const std::uint32_t> group, const RowFlags& flags,
-                      const StatsRecordList& records) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        for (const auto& flag : flags) sum += static_cast<std::uint32_t>(flag[i]);
+FlagSummary summariseFlags(const RowFlags& flags, std::size_t recordCount) {
+    FlagSummary summary;
+    for (std::size_t i = 0; i < recordCount; ++i) {
+        for (const auto& flag : flags) summary.sum += static_cast<std::uint32_t>(flag[i]);
     }
-    appendUnsigned(out, sum);
+    for (std::size_t f = 0; f < flags.size(); ++f) {
+        summary.lastRaisedAt[f] = latestWith(1, flags[f]);
+    }
+    return summary;
+}
+
+void appendFlagSummary(std::string& out, const FlagSummary& summary,
+                       std::span<const std::uint32_t> group, const StatsRecordList& records) {
+    appendUnsigned(out, summary.sum);
     out += ',';
-    for (const auto& flag : flags) {
-        appendTableText(out, latestFileWith(1, flag, group, records));
+    for (const std::size_t at : summary.lastRaisedAt) {
+        appendTableText(out, fileAt(at, group, records));
         out += ',';
     }
 }

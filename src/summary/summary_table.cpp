@@ -37,8 +37,9 @@ std::string summaryHeader() {
 namespace {
 
 // Either refusal of a corrupt log: `what` is the log and what is wrong with it.
-std::runtime_error corruptLog(const std::string& what) {
-    return std::runtime_error(what + "the log looks corrupt; no table written");
+std::runtime_error corruptLog(const std::string& what, std::string_view output) {
+    return std::runtime_error(what + "the log looks corrupt; no " + std::string(output) +
+                              " written");
 }
 
 void appendRealColumn(std::string& out, double value) {
@@ -65,18 +66,39 @@ void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& r
 
 }  // namespace
 
-void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
-                          std::span<const std::uint32_t> group, std::string& out) {
-    const StatsRecordList& records = rows.records_;
+void RowValues::gather(std::span<const std::uint32_t> group, const StatsRecordList& records) {
     gatherFields(group, records, quantities_, flags_,
                  std::make_index_sequence<kQuantityBlocks.size()>(),
                  std::make_index_sequence<kAlarmFlags.size()>());
-    appendTableText(out, rows.logPath_);
+}
+
+RowSummary RowValues::summarise() const {
+    RowSummary summary;
+    for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
+        const std::span<const float> values = quantities_[q];
+        QuantitySummary& quantity = summary.quantities[q];
+        const auto [stats, trend] = computeQuantityStats(values);
+        quantity.stats = stats;
+        quantity.trend = trend;
+        quantity.maxAt = latestWith(stats.maximum, values);
+        quantity.minAt = latestWith(stats.minimum, values);
+    }
+    RowFlags flags;
+    for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];
+    summary.flags = summariseFlags(flags, flags_[0].size());
+    return summary;
+}
+
+void appendSummaryRow(std::string& out, const SummaryRows& rows, std::size_t row,
+                      const RowSummary& summary) {
+    const StatsRecordList& records = rows.records();
+    const std::span<const std::uint32_t> group = rows.ofRow(row);
+    appendTableText(out, rows.logPath());
     out += ',';
     appendUnsigned(out, group.size());
     out += ',';
-    appendRealColumn(out, rows.index_.scanRates[rate]);
-    appendUnsigned(out, static_cast<std::uint64_t>(channel));
+    appendRealColumn(out, rows.index().scanRates[rows.rateOf(row)]);
+    appendUnsigned(out, static_cast<std::uint64_t>(rows.channelOf(row)));
     out += ',';
     // The name the channel had in its latest file; a row without records has none.
     appendTableText(out, group.empty() ? std::string_view() : records[group.back()].channelname());
@@ -84,39 +106,39 @@ void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_
     std::size_t q = 0;
     for (const TableBlock& block : kTableBlocks) {
         if (block.isFlags()) {
-            RowFlags flags;
-            for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];
-            writeFlagSummary(out, group, flags, records);
+            appendFlagSummary(out, summary.flags, group, records);
             continue;
         }
-        const std::span<const float> values = quantities_[q++];
-        const auto [stats, trend] = computeQuantityStats(values);
+        const QuantitySummary& quantity = summary.quantities[q++];
+        const DescriptiveStats& stats = quantity.stats;
         appendRealColumn(out, stats.mean);
         appendRealColumn(out, stats.maximum);
-        appendTableText(out, latestFileWith(stats.maximum, values, group, records));
+        appendTableText(out, fileAt(quantity.maxAt, group, records));
         out += ',';
         appendRealColumn(out, stats.minimum);
-        appendTableText(out, latestFileWith(stats.minimum, values, group, records));
+        appendTableText(out, fileAt(quantity.minAt, group, records));
         out += ',';
         appendRealColumn(out, stats.variance);
         appendRealColumn(out, stats.skew);
         appendRealColumn(out, stats.kurtosis);
-        appendRealColumn(out, trend.yIntercept);
-        appendRealColumn(out, trend.beta);
-        appendRealColumn(out, trend.correlation);
+        appendRealColumn(out, quantity.trend.yIntercept);
+        appendRealColumn(out, quantity.trend.beta);
+        appendRealColumn(out, quantity.trend.correlation);
     }
     out.back() = '\n';
 }
 
-void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index) {
+void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index,
+                    std::string_view output) {
     const std::string log = "'" + std::string(logPath) + "'";
     std::uint64_t rows = 0;
     for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
         const std::int32_t count = index.channelCounts[k];
         if (count > kMaxChannelCount) {
             throw corruptLog(log + ": scan rate " + formatReal(index.scanRates[k]) +
-                             " has a channel count of " + std::to_string(count) + ", more than " +
-                             std::to_string(kMaxChannelCount) + ": ");
+                                 " has a channel count of " + std::to_string(count) +
+                                 ", more than " + std::to_string(kMaxChannelCount) + ": ",
+                             output);
         }
         rows += static_cast<std::uint64_t>(std::max(count, 0));
     }
@@ -135,24 +157,23 @@ void checkTableSize(std::string_view logPath, std::size_t recordCount, const Sca
     }
     if (rates.size() > kNamed) named += " and " + std::to_string(rates.size() - kNamed) + " more";
     throw corruptLog(log + " asks for a table of " + std::to_string(rows) + " rows, more than " +
-                     std::to_string(kMaxChannelCount) + " plus its " + std::to_string(recordCount) +
-                     " records: scan rates " + named + "; ");
+                         std::to_string(kMaxChannelCount) + " plus its " +
+                         std::to_string(recordCount) + " records: scan rates " + named + "; ",
+                     output);
 }
 
 SummaryRows::SummaryRows(std::string_view logPath, const StatsRecordList& records,
-                         const ScanRateIndex& index)
-    : logPath_((checkTableSize(logPath, records.size(), index), logPath)),
+                         const ScanRateIndex& index, std::string_view output)
+    : logPath_((checkTableSize(logPath, records.size(), index, output), logPath)),
       records_(records),
       index_(index),
       groups_(records, index) {}
 
 void RowWriter::append(const SummaryRows& rows, std::size_t first, std::size_t last,
                        std::string& out) {
-    std::size_t rate = first < last ? rows.groups_.rateOf(first) : 0;
     for (std::size_t row = first; row < last; ++row) {
-        while (rows.groups_.firstRowOf(rate + 1) <= row) ++rate;
-        const auto channel = static_cast<std::int32_t>(row - rows.groups_.firstRowOf(rate));
-        appendRow(rows, rate, channel, rows.groups_.ofRow(row), out);
+        values_.gather(rows.ofRow(row), rows.records());
+        appendSummaryRow(out, rows, row, values_.summarise());
     }
 }
 

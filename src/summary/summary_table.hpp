@@ -10,7 +10,9 @@
 
 #include "grouping/row_groups.hpp"
 #include "grouping/scan_rate_index.hpp"
+#include "statistics/quantity_stats.hpp"
 #include "statslog/stats_record_list.hpp"
+#include "summary/flag_summary.hpp"
 #include "summary/table_layout.hpp"
 
 namespace statsstats {
@@ -28,10 +30,21 @@ class SummaryRows {
   public:
     // Checks the table's size first, as checkTableSize does. `logPath` fills the first column.
     SummaryRows(std::string_view logPath, const StatsRecordList& records,
-                const ScanRateIndex& index);
+                const ScanRateIndex& index, std::string_view output = "table");
 
     std::size_t size() const { return groups_.rows(); }
     std::size_t recordsOf(std::size_t row) const { return groups_.ofRow(row).size(); }
+
+    std::string_view logPath() const { return logPath_; }
+    const StatsRecordList& records() const { return records_; }
+    const ScanRateIndex& index() const { return index_; }
+    // The row's records, in log order, as places in records().
+    std::span<const std::uint32_t> ofRow(std::size_t row) const { return groups_.ofRow(row); }
+    // The row's scan rate (its place in index().scanRates) and channel number.
+    std::size_t rateOf(std::size_t row) const { return groups_.rateOf(row); }
+    std::int32_t channelOf(std::size_t row) const {
+        return static_cast<std::int32_t>(row - groups_.firstRowOf(groups_.rateOf(row)));
+    }
 
   private:
     friend class RowWriter;
@@ -41,22 +54,55 @@ class SummaryRows {
     RowGroups groups_;
 };
 
-// Writes rows, reusing its lists of values from row to row: on these machines fresh memory
-// costs more than gathering the values.
+// A quantity's block of a row: its statistics, and the places in the row's records of the
+// latest record holding the maximum and the minimum (kNoRecord: "none").
+struct QuantitySummary {
+    DescriptiveStats stats;
+    TrendStats trend;
+    std::size_t maxAt = kNoRecord;
+    std::size_t minAt = kNoRecord;
+};
+
+// A row's values, before any is written: the table's text is made from them, and so is any
+// other view of the row.
+struct RowSummary {
+    std::array<QuantitySummary, kQuantityBlocks.size()> quantities;
+    FlagSummary flags;
+};
+
+// The fields of one row's records, one list per quantity and flag, each in log order; the lists
+// are reused from row to row: on these machines fresh memory costs more than gathering.
+class RowValues {
+  public:
+    void gather(std::span<const std::uint32_t> group, const StatsRecordList& records);
+
+    std::span<const float> quantity(std::size_t q) const { return quantities_[q]; }
+    std::span<const std::int32_t> flag(std::size_t f) const { return flags_[f]; }
+
+    RowSummary summarise() const;
+
+  private:
+    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
+    std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
+};
+
+// Appends the row `row` of `rows`, summarised as `summary`, with its line feed.
+void appendSummaryRow(std::string& out, const SummaryRows& rows, std::size_t row,
+                      const RowSummary& summary);
+
+// Writes rows, reusing its lists of values from row to row.
 class RowWriter {
   public:
     // Appends rows `first` to `last` (not included), each with its line feed.
     void append(const SummaryRows& rows, std::size_t first, std::size_t last, std::string& out);
 
   private:
-    void appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
-                   std::span<const std::uint32_t> group, std::string& out);
-    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
-    std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
+    RowValues values_;
 };
 
 // Throws std::runtime_error, naming the log, for a channel count above kMaxChannelCount or more
-// rows than kMaxChannelCount plus the records.
-void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index);
+// rows than kMaxChannelCount plus the records: "...; no `output` written".
+void checkTableSize(std::string_view logPath, std::size_t recordCount, const ScanRateIndex& index,
+                    std::string_view output = "table");
 
 }  // namespace statsstats

@@ -1,9 +1,10 @@
 // What a Windows user meets on a double click in Explorer, or a log dropped onto the program: a
 // console window made for the run alone, which closes the moment the run ends. The run keeps it
-// open until a key is pressed; in a console it shares with a shell, it does not wait. The test
-// plays the window with a pseudo console, whose output it reads and into which it types; the
-// run's standard output and error go to files, where the test reads them (Wine gives a program
-// in a pseudo console no standard handles of the console's).
+// open until a key is pressed; in a console it shares with a shell, it does not wait.
+// statsstats-view shows its page in the browser instead, and keeps the window only where there
+// is something to read. The test plays the window with a pseudo console, whose output it reads
+// and into which it types; the run's standard output and error go to files, where the test
+// reads them (Wine gives a program in a pseudo console no standard handles of the console's).
 #define NTDDI_VERSION 0x0A000006  // pseudo consoles, since Windows 10 1809
 
 #include <gtest/gtest.h>
@@ -143,9 +144,14 @@ class ConsoleWindow {
 
 class ConsoleWindowRun : public testing::TempRun {
   protected:
+    static std::wstring command(const char* binary, const std::wstring& arguments) {
+        return testing::windowsQuote(testing::nativePath(binary).wstring()) + L" " + arguments;
+    }
     std::wstring statsstats(const std::wstring& arguments) const {
-        return testing::windowsQuote(testing::nativePath(STATSSTATS_BINARY).wstring()) + L" " +
-               arguments;
+        return command(STATSSTATS_BINARY, arguments);
+    }
+    std::wstring statsstatsView(const std::wstring& arguments) const {
+        return command(STATSSTATS_VIEW_BINARY, arguments);
     }
     // Starts `commandLine` in a console window of its own, in the test's folder.
     std::unique_ptr<ConsoleWindow> open(const std::wstring& commandLine) const {
@@ -153,6 +159,7 @@ class ConsoleWindowRun : public testing::TempRun {
                                                captured(".stderr"));
     }
     std::string output() const { return testing::readText(captured(".stdout")); }
+    std::string errors() const { return testing::readText(captured(".stderr")); }
 };
 
 // A log dropped onto the program, or none given: what the run says stays on the screen until a
@@ -188,6 +195,33 @@ TEST_F(ConsoleWindowRun, AConsoleSharedWithAShellDoesNotWait) {
     EXPECT_EQ(window->ended(30s), 0u) << window->shown();
     EXPECT_EQ(window->shown().find(kPrompt), std::string::npos) << window->shown();
     EXPECT_NE(output().find("elapsed minutes:\t"), std::string::npos) << output();
+}
+
+// statsstats-view in a window of its own shows the page in the browser rather than the window;
+// where it cannot draw the page, or is asked for its help, the window stays until a key is
+// pressed.
+TEST_F(ConsoleWindowRun, TheViewWaitsWhereThereIsSomethingToRead) {
+    const struct {
+        const char* what;
+        std::wstring arguments;
+        std::string said;  // on standard error, or else on standard output
+        DWORD status;
+    } cases[] = {
+        {"a double click where there is no table", L"",
+         "statsstats-view: cannot take the log from summary table 'statsstatslog.csv': ", 1},
+        {"a file dropped onto it that is no log", L"nothing.csv",
+         "statsstats-view: cannot open stats log 'nothing.csv': ", 1},
+        {"its help", L"/?", "usage: statsstats-view.exe [STATSLOG]\n", 0},
+    };
+    for (const auto& c : cases) {
+        const auto window = open(statsstatsView(c.arguments));
+        ASSERT_TRUE(window->shows(kPrompt)) << c.what << ": " << window->shown();
+        EXPECT_FALSE(window->ended(500ms).has_value()) << c.what << ": closed without a key";
+        window->press('x');
+        EXPECT_EQ(window->ended(10s), c.status) << c.what;
+        const std::string said = c.status == 0 ? output() : errors();
+        EXPECT_TRUE(said.starts_with(c.said)) << c.what << ": " << said;
+    }
 }
 
 }  // namespace

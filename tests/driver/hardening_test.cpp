@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/log_builder.hpp"
+#include "support/pipe_wait.hpp"
 #include "support/privileges.hpp"
 #include "support/temp_run.hpp"
 
@@ -25,6 +26,7 @@ namespace {
 using testing::headerLine;
 using testing::lines;
 using testing::readFile;
+using testing::waitsForAPipe;
 
 class Hardening : public testing::TempRun {};
 
@@ -655,18 +657,6 @@ TEST_F(Hardening, InterruptedWhileWritingTheTable) {
         EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "log.csv", "statsstatslog.csv"}));
         EXPECT_FALSE(hookRan());
     }
-}
-
-// Whether the process is waiting in the kernel for a pipe: for a FIFO's reader to open it, or
-// for room in it. Where the system does not say, after a second of waiting.
-bool waitsForAPipe(pid_t process) {
-    std::ifstream wchan("/proc/" + std::to_string(process) + "/wchan");
-    std::string where;
-    if (!(wchan >> where) || where == "0") {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return true;
-    }
-    return where.find("partner") != std::string::npos || where.find("pipe") != std::string::npos;
 }
 
 // A table that is a FIFO waits for its reader to open it, or to read; a signal ends that wait

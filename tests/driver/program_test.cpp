@@ -6,34 +6,32 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/run.hpp"
+#include "driver/view_run.hpp"
 
 namespace statsstats {
 namespace {
 
-// Every line of the help fits a console or terminal of 80 columns, on either platform.
-TEST(Program, HelpLinesFitIn79Columns) {
-    const Program& program = statsstatsProgram();
-    for (const auto& [terms, about] : {std::pair{platform::kPosixTerms, program.about.posix},
-                                       std::pair{platform::kWindowsTerms, program.about.windows}}) {
-        std::istringstream lines(helpText(program, terms, about));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_LE(line.size(), 79u) << terms.programSuffix << ": " << line;
-        }
-    }
+// The project's programs, each with the source of its manual page.
+struct Described {
+    const Program& program;
+    const char* manual;
+};
+std::vector<Described> programs() {
+    return {{statsstatsProgram(), STATSSTATS_SOURCE_DIR "/docs/statsstats.1.in"},
+            {statsstatsViewProgram(), STATSSTATS_SOURCE_DIR "/docs/statsstats-view.1.in"}};
 }
 
-// The manual page says what the help says, in the same sentences: its plain text, with roff's
-// requests left out and its escaped dashes read as dashes, holds each sentence of the help, and
-// each form that asks for the help or the version.
-TEST(Program, TheManualPageSaysWhatTheHelpSays) {
-    std::ifstream page(STATSSTATS_SOURCE_DIR "/docs/statsstats.1.in");
+// What TheManualPageSaysWhatTheHelpSays checks of one program's page.
+void expectTheManualPageSaysWhatTheHelpSays(const Program& program, const char* source) {
+    std::ifstream page(source);
     ASSERT_TRUE(page.is_open());
     std::string text;
-    std::string source;
+    std::string roff;
     for (std::string line; std::getline(page, line);) {
-        source += line + "\n";
+        roff += line + "\n";
         if (!line.starts_with('.')) text += line + " ";
     }
     const auto plain = [](std::string words) {
@@ -49,7 +47,7 @@ TEST(Program, TheManualPageSaysWhatTheHelpSays) {
         return collapsed;
     };
     const std::string manual = plain(text);
-    const std::string help = plain(statsstatsProgram().about.posix);
+    const std::string help = plain(program.about.posix);
     // Sentence by sentence: each ends with a full stop and a space, or the text.
     for (std::size_t start = 0; start < help.size();) {
         std::size_t end = help.find(". ", start);
@@ -63,7 +61,32 @@ TEST(Program, TheManualPageSaysWhatTheHelpSays) {
         if (form == "|") continue;
         std::string escaped;
         for (const char c : form) escaped += c == '-' ? "\\-" : std::string(1, c);
-        EXPECT_NE(source.find(escaped), std::string::npos) << form;
+        EXPECT_NE(roff.find(escaped), std::string::npos) << form;
+    }
+}
+
+// Every line of the help fits a console or terminal of 80 columns, on either platform.
+TEST(Program, HelpLinesFitIn79Columns) {
+    for (const Described& described : programs()) {
+        const Program& program = described.program;
+        for (const auto& [terms, about] :
+             {std::pair{platform::kPosixTerms, program.about.posix},
+              std::pair{platform::kWindowsTerms, program.about.windows}}) {
+            std::istringstream lines(helpText(program, terms, about));
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_LE(line.size(), 79u) << program.name << terms.programSuffix << ": " << line;
+            }
+        }
+    }
+}
+
+// The manual page says what the help says, in the same sentences: its plain text, with roff's
+// requests left out and its escaped dashes read as dashes, holds each sentence of the help, and
+// each form that asks for the help or the version.
+TEST(Program, TheManualPageSaysWhatTheHelpSays) {
+    for (const auto& [program, manual] : programs()) {
+        SCOPED_TRACE(manual);
+        expectTheManualPageSaysWhatTheHelpSays(program, manual);
     }
 }
 

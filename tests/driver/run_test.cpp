@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/wide_text.hpp"
+#include "support/held_open.hpp"
 #endif
 
 namespace statsstats {
@@ -164,60 +165,83 @@ TEST_F(Driver, WarnsOnceTheReadingLineIsComplete) {
 }
 
 // --help and -h (and on Windows /?, -?, /h, /help, -help in any case) print the usage text,
-// --version (and /version on Windows) the tool's version, both on standard output, exit 0 and
-// touch nothing. Only as the first argument: a log of such a name is reached through its folder,
-// and an option after the log is ignored like any argument. Elsewhere Windows' forms are logs.
+// --version (and /version on Windows) the program's version, both on standard output, exit 0
+// and touch nothing. Only as the first argument: a log of such a name is reached through its
+// folder, and an option after the log is ignored like any argument. Elsewhere Windows' forms
+// are logs. statsstats-view answers as the tool does, in its own name.
 TEST_F(Driver, AnswersHelpAndVersion) {
-    const std::string usage =
-        kIsWindows ? "usage: statsstats.exe STATSLOG\n" : "usage: statsstats STATSLOG\n";
-    const std::string version = std::string("statsstats ") + STATSSTATS_VERSION + "\n";
-    const struct {
-        std::vector<std::string> args;
-        bool asks;        // on this platform
-        std::string out;  // its start, for the help text
-    } cases[] = {
-        {{"--help"}, true, usage},           {{"-h", "log.csv"}, true, usage},
-        {{"/?"}, kIsWindows, usage},         {{"-?"}, kIsWindows, usage},
-        {{"/h"}, kIsWindows, usage},         {{"/Help"}, kIsWindows, usage},
-        {{"-help"}, kIsWindows, usage},      {{"--version"}, true, version},
-        {{"/version"}, kIsWindows, version},
-    };
-    writeFile("statsstatslog.csv", "old table\n");
-    for (const auto& c : cases) {
-        const auto r = run(c.args);
-        if (!c.asks) {
-            EXPECT_EQ(r.status, 1) << c.args[0];
-            EXPECT_TRUE(r.err.starts_with("statsstats: cannot open stats log '" + c.args[0]))
-                << r.err;
-            continue;
-        }
-        EXPECT_EQ(r.status, 0) << c.args[0];
-        EXPECT_TRUE(r.out.starts_with(c.out)) << c.args[0] << ": " << r.out;
-        if (c.out == version) {
-            EXPECT_EQ(r.out, version);
-        } else {
-            EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
-        }
-        EXPECT_EQ(r.err, "") << c.args[0];
-        EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv"), "old table\n") << c.args[0];
-        EXPECT_FALSE(hookRan()) << c.args[0];
-    }
-
-    // Nowhere to print them is a failure like any other.
-    if (!kIsWindows) {
-        const auto full = run({"--version"}, withStdout("/dev/full"));
-        EXPECT_EQ(full.status, 1);
-        EXPECT_EQ(full.err,
-                  "statsstats: cannot write to standard output: No space left on device\n");
-    }
-
+    const std::string exe = kIsWindows ? ".exe" : "";
     const std::string here = kIsWindows ? ".\\" : "./";
-    writeFile("--help", logWithMeans({"1", "2"}));
-    const auto r = run({here + "--help", "--version"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("filename:\t" + here + "--help\n"), std::string::npos) << r.out;
-    EXPECT_NE(testing::readFile(dir_ / "statsstatslog.csv"), "old table\n");
-    EXPECT_TRUE(hookRan());
+    const struct {
+        const char* binary;
+        std::string name;
+        std::string operands;
+        const char* output;  // the file a run writes
+        std::string ran;     // what a run of the log ./--help says on standard output
+        bool runsTheBatchFile;
+    } programs[] = {
+        {STATSSTATS_BINARY, "statsstats", "STATSLOG", "statsstatslog.csv",
+         "filename:\t" + here + "--help\n", true},
+        {STATSSTATS_VIEW_BINARY, "statsstats-view", "[STATSLOG]", "statsstatslog.html", "wrote ",
+         false},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        RunOptions options;
+        options.binary = program.binary;
+        const std::string usage = "usage: " + program.name + exe + " " + program.operands + "\n";
+        const std::string version = program.name + " " + STATSSTATS_VERSION + "\n";
+        const struct {
+            std::vector<std::string> args;
+            bool asks;        // on this platform
+            std::string out;  // its start, for the help text
+        } cases[] = {
+            {{"--help"}, true, usage},           {{"-h", "log.csv"}, true, usage},
+            {{"/?"}, kIsWindows, usage},         {{"-?"}, kIsWindows, usage},
+            {{"/h"}, kIsWindows, usage},         {{"/Help"}, kIsWindows, usage},
+            {{"-help"}, kIsWindows, usage},      {{"--version"}, true, version},
+            {{"/version"}, kIsWindows, version},
+        };
+        writeFile(program.output, "old output\n");
+        for (const auto& c : cases) {
+            const auto r = run(c.args, options);
+            if (!c.asks) {
+                EXPECT_EQ(r.status, 1) << c.args[0];
+                EXPECT_TRUE(
+                    r.err.starts_with(program.name + ": cannot open stats log '" + c.args[0]))
+                    << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << c.args[0];
+            EXPECT_TRUE(r.out.starts_with(c.out)) << c.args[0] << ": " << r.out;
+            if (c.out == version) {
+                EXPECT_EQ(r.out, version);
+            } else {
+                EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+            }
+            EXPECT_EQ(r.err, "") << c.args[0];
+            EXPECT_EQ(testing::readFile(dir_ / program.output), "old output\n") << c.args[0];
+            EXPECT_FALSE(hookRan()) << c.args[0];
+        }
+
+        // Nowhere to print them is a failure like any other.
+        if (!kIsWindows) {
+            RunOptions full = withStdout("/dev/full");
+            full.binary = program.binary;
+            const auto r = run({"--version"}, full);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, program.name +
+                                 ": cannot write to standard output: No space left on device\n");
+        }
+
+        writeFile("--help", logWithMeans({"1", "2"}));
+        const auto r = run({here + "--help", "--version"}, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(program.ran), std::string::npos) << r.out;
+        EXPECT_NE(testing::readFile(dir_ / program.output), "old output\n");
+        EXPECT_EQ(hookRan(), program.runsTheBatchFile);
+        std::filesystem::remove(dir_ / "hook-ran");
+    }
 }
 
 // The system's words for a file that is not there, as Windows gives them in the user's language.
@@ -277,21 +301,7 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
 }
 
 #if defined(_WIN32)
-// Another program's hold on a file: a handle of this process, which the run does not inherit.
-class HeldOpen {
-  public:
-    HeldOpen(const std::filesystem::path& path, DWORD sharing)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    ~HeldOpen() { CloseHandle(handle_); }
-
-  private:
-    HANDLE handle_;
-};
+using testing::HeldOpen;
 #endif
 
 // What stands in the way is named in the user's terms, on each platform its own: a folder, a

@@ -28,6 +28,27 @@ TEST_F(TableFile, CreatesOrReplacesTheTable) {
     EXPECT_EQ(filesLeft(), kOnlyTheTable);
 }
 
+// Text ends its lines the platform's way; bytes go as they are handed over, so that a page's
+// digests of its own parts hold on every platform.
+TEST_F(TableFile, WritesTextInThePlatformsLinesAndBytesAsTheyAre) {
+    using Content = platform::ReplacedFile::Content;
+    const std::string lineEnd = testing::kIsWindows ? "\r\n" : "\n";
+    const struct {
+        Content content;
+        std::string written;
+    } cases[] = {{Content::text, "a\r" + lineEnd + lineEnd + "b" + lineEnd},
+                 {Content::bytes, "a\r\n\nb\n"}};
+    for (const auto& c : cases) {
+        replaceThrough({table(), "summary table", "the old table", c.content},
+                       [](platform::FileReplacement& file) {
+                           file.write("a\r\n");
+                           file.write("\nb\n");
+                       });
+        EXPECT_EQ(readFile(table()), c.written) << static_cast<int>(c.content);
+    }
+    EXPECT_EQ(filesLeft(), kOnlyTheTable);
+}
+
 // A directory of that name is left alone; the message names the file in the caller's words.
 TEST_F(TableFile, LeavesADirectoryOfThatNameAlone) {
     std::filesystem::create_directory(dir_ / "statsstatslog.csv");

@@ -1,6 +1,6 @@
-// Runs the real statsstats binary in a fresh temporary directory, with a stand-in post-analysis
-// batch file on PATH that says it ran, leaves a marker and fails: a shell script on POSIX, a
-// real batch file for cmd.exe on Windows.
+// Runs the real statsstats binary (or another of the project's programs) in a fresh temporary
+// directory, with a stand-in post-analysis batch file on PATH that says it ran, leaves a marker
+// and fails: a shell script on POSIX, a real batch file for cmd.exe on Windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -80,6 +80,7 @@ class TempRun : public TempDir {
     }
 
     struct RunOptions {
+        std::string binary = STATSSTATS_BINARY;  // the program run
         bool hookOnPath = true;
         std::string stdinPath;        // the null device unless given
         std::string stdoutPath;       // captured unless given
@@ -146,7 +147,7 @@ class TempRun : public TempDir {
         EXPECT_TRUE(options.setup.empty() && options.wrapper.empty() && options.stdoutFd < 0 &&
                     options.stderrFd < 0)
             << "only on POSIX";
-        std::wstring commandLine = windowsQuote(nativePath(STATSSTATS_BINARY).wstring());
+        std::wstring commandLine = windowsQuote(nativePath(options.binary).wstring());
         for (const std::string& arg : args) {
             commandLine += L" " + windowsQuote(std::filesystem::u8path(arg).wstring());
         }
@@ -210,7 +211,7 @@ class TempRun : public TempDir {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         } else {
-            ADD_FAILURE() << "cannot start " << STATSSTATS_BINARY << ": error " << GetLastError();
+            ADD_FAILURE() << "cannot start " << options.binary << ": error " << GetLastError();
         }
         for (const HANDLE handle : {in, out, err}) CloseHandle(handle);
         return static_cast<int>(status);
@@ -222,7 +223,7 @@ class TempRun : public TempDir {
                                      : std::string("\"$PATH\"");
         std::string command = "cd " + shellQuote(dir_.string()) + " && " + options.setup +
                               " PATH=" + path + " " + options.wrapper + " " +
-                              shellQuote(STATSSTATS_BINARY);
+                              shellQuote(options.binary);
         for (const std::string& arg : args) command += " " + shellQuote(arg);
         command += options.stdoutFd >= 0
                        ? " >&" + std::to_string(options.stdoutFd)

@@ -14,7 +14,9 @@
 namespace statsstats {
 
 // The ways of finding commas: every processor runs the portable one, every x86-64 one SSE2, and
-// most made since 2013 AVX2, chosen at run time so that the build stays for any x86-64.
+// most made since 2013 AVX2 (with BMI2), chosen at run time so that the build stays for any
+// x86-64. The AVX2 scan finds the line end in the same pass; the others leave it to memchr, which
+// is faster at it than their own byte compares would be.
 enum class CommaScan { portable, sse2, avx2 };
 
 // Whether this processor runs `scan`.
@@ -53,6 +55,29 @@ inline std::uint64_t commaMask64(const char* p) {
     const auto highBits =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)));
     return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+}
+
+// The commas and the line feeds of 64 bytes, one bit per byte each, as commaMask64Avx2 gives.
+struct ByteMarks {
+    std::uint64_t commas;
+    std::uint64_t lineFeeds;
+};
+
+[[gnu::target("avx2")]] inline ByteMarks byteMarks64Avx2(const char* p) {
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto commasLow =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma)));
+    const auto commasHigh =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)));
+    const auto lineFeedsLow =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lineFeed)));
+    const auto lineFeedsHigh =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lineFeed)));
+    return {std::uint64_t{commasLow} | std::uint64_t{commasHigh} << 32,
+            std::uint64_t{lineFeedsLow} | std::uint64_t{lineFeedsHigh} << 32};
 }
 #endif
 

@@ -10,31 +10,39 @@
 namespace statsstats {
 namespace {
 
-std::uint64_t naiveCommaMask(const char* p) {
+std::uint64_t naiveMask(const char* p, char of) {
     std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i) {
-        if (p[i] == ',') mask |= std::uint64_t{1} << i;
+        if (p[i] == of) mask |= std::uint64_t{1} << i;
     }
     return mask;
 }
 
 // Every form this processor runs agrees with a byte-by-byte scan, including for bytes next to
-// ',' in value (+ and -) and bytes with the high bit set, where a carry between bytes would
-// show.
+// ',' and '\n' in value (+, -, \t and \v) and bytes with the high bit set, where a carry between
+// bytes would show. The AVX2 scan also marks the line feeds.
 TEST(CommaScan, AgreesWithAByteByByteScan) {
     std::vector<std::uint64_t (*)(const char*)> masks = {commaMask64Portable, commaMask64};
 #if defined(STATSSTATS_AVX2_SCAN)
     if (runsCommaScan(CommaScan::avx2)) masks.push_back(commaMask64Avx2);
 #endif
     std::mt19937_64 random(7);
-    const std::string alphabet = std::string(",,,,+-.0123456789e\r\n\x00\x7f\x80\xac\xff", 23);
+    const std::string alphabet =
+        std::string(",,,,+-.0123456789e\r\n\n\t\v\x00\x7f\x80\xac\xff", 26);
     for (int i = 0; i < 20000; ++i) {
         char block[64];
         for (char& c : block) c = alphabet[random() % alphabet.size()];
-        const std::uint64_t expected = naiveCommaMask(block);
+        const std::uint64_t expected = naiveMask(block, ',');
         for (std::size_t m = 0; m < masks.size(); ++m) {
             ASSERT_EQ(masks[m](block), expected) << "form " << m << ", block " << i;
         }
+#if defined(STATSSTATS_AVX2_SCAN)
+        if (runsCommaScan(CommaScan::avx2)) {
+            const ByteMarks marks = byteMarks64Avx2(block);
+            ASSERT_EQ(marks.commas, expected) << "block " << i;
+            ASSERT_EQ(marks.lineFeeds, naiveMask(block, '\n')) << "block " << i;
+        }
+#endif
     }
     const std::string allCommas(64, ',');
     for (std::size_t m = 0; m < masks.size(); ++m) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -46,6 +47,59 @@ inline std::string dataLine(const Fields& fields) {
     }
     if (used != given.size()) throw std::invalid_argument("dataLine: unknown column name");
     line.back() = '\n';
+    return line;
+}
+
+// A line (without its line feed) of a random kind, as a log may hold anything: mostly data lines
+// of 190 to 200 columns whose columns have every width and shape (so that kept columns and their
+// commas fall anywhere in the scan's 64-byte blocks), and blank lines, carriage returns, long
+// lines without a comma, lines of only commas, lines of a thousand columns.
+inline std::string randomLine(std::mt19937_64& random) {
+    static const std::string kTexts[] = {"-52.83261",
+                                         "1.038025e-006",
+                                         "0.07041157",
+                                         "51200",
+                                         "",
+                                         "x",
+                                         " 7.5",
+                                         "1e-40",
+                                         "-0",
+                                         "1e39",
+                                         "0.1234567890123456789",
+                                         "12345678",
+                                         "3.5d2",
+                                         "+.5",
+                                         "16",
+                                         "0",
+                                         "1",
+                                         "-2147483649",
+                                         "1" + std::string(90, '0'),
+                                         "Strain 12",
+                                         std::string(70, 'n'),
+                                         "2147483647",
+                                         "5.",
+                                         "\r"};
+    switch (random() % 12) {
+        case 0:
+            return "";
+        case 1:
+            return "\r";
+        case 2:
+            return std::string(random() % 300, 'z');
+        case 3:
+            return std::string(random() % 300, ',');
+        default:
+            break;
+    }
+    const std::size_t columns = random() % 8 == 0 ? 1000 : 190 + random() % 11;
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) {
+        // The alarm flags mostly 0, as in a log, so that the run of them is read in one go.
+        const bool flag = c >= 185 && c < 192 && random() % 4 != 0;
+        line += flag ? std::string("0") : kTexts[random() % std::size(kTexts)];
+        line += ',';
+    }
+    line.pop_back();
     return line;
 }
 

@@ -1,6 +1,7 @@
 // Finding the commas of a line, 64 bytes at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -55,6 +56,27 @@ inline std::uint64_t commaMask64(const char* p) {
     const auto highBits =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)));
     return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+}
+
+// What the one-pass scan needs of 64 bytes it only passes over: false if any is a line feed, else
+// true, with their count of commas in `commas`. Fewer instructions than byteMarks64Avx2 and a
+// count.
+[[gnu::target("avx2,popcnt")]] inline bool countCommasBeforeAnyLineFeed64Avx2(const char* p,
+                                                                              std::size_t& commas) {
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i lineFeeds =
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, lineFeed), _mm256_cmpeq_epi8(high, lineFeed));
+    if (!_mm256_testz_si256(lineFeeds, lineFeeds)) return false;
+    const auto commasLow =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma)));
+    const auto commasHigh =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)));
+    commas = static_cast<std::size_t>(
+        __builtin_popcountll(std::uint64_t{commasLow} | std::uint64_t{commasHigh} << 32));
+    return true;
 }
 
 // The commas and the line feeds of 64 bytes, one bit per byte each, as commaMask64Avx2 gives.

@@ -45,25 +45,40 @@ struct Avx2Scan {
 };
 #endif
 
-// Takes the commas of one block of the line, `mask`, whose first byte is `base` bytes into the
-// line: counts them and, where the block holds a needed one, notes the places of its commas up
-// to the last needed one. False once the last comma is counted: column 196 takes the rest.
+// In a block of the line that holds a needed comma: notes the places of its commas, from its
+// first up to its last needed one, and counts the rest. `mask` holds the block's `inBlock` commas,
+// its first byte `base` bytes into the line. False once the last comma is counted: column 196
+// takes the rest.
 template <class Scan>
-STATSSTATS_HOT bool takeCommas(std::uint64_t mask, std::uint32_t base, std::size_t& count,
-                               CommaPositions& at) {
-    const std::size_t inBlock = Scan::count(mask);
-    // The last comma is a needed one, so that the count stops there.
-    if (kPlan.next[count] >= count + inBlock) {
-        count += inBlock;
-        return true;
-    }
+STATSSTATS_HOT bool noteCommas(std::uint64_t mask, std::size_t base, std::size_t inBlock,
+                               std::size_t& count, CommaPositions& at) {
     const std::size_t lastNeeded = kPlan.lastBelow[std::min(count + inBlock, kCommasNeeded)];
     do {
-        at[count] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+        at[count] =
+            static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(std::countr_zero(mask));
         mask &= mask - 1;
     } while (++count <= lastNeeded);
     count += Scan::count(mask);
     return count < kCommasNeeded;
+}
+
+// Whether a block of `inBlock` commas after the first `count` holds a needed one. The last comma
+// is a needed one, so that the count stops there.
+STATSSTATS_HOT bool holdsNeededComma(std::size_t count, std::size_t inBlock) {
+    return kPlan.next[count] < count + inBlock;
+}
+
+// Takes the commas of one block of the line, `mask`: counts them, and notes the places noteCommas
+// does where the block holds a needed one. False once the last comma is counted.
+template <class Scan>
+STATSSTATS_HOT bool takeCommas(std::uint64_t mask, std::size_t base, std::size_t& count,
+                               CommaPositions& at) {
+    const std::size_t inBlock = Scan::count(mask);
+    if (!holdsNeededComma(count, inBlock)) {
+        count += inBlock;
+        return true;
+    }
+    return noteCommas<Scan>(mask, base, inBlock, count, at);
 }
 
 // The commas of a line whose end is known, 64 bytes at a time; at most 195.
@@ -72,16 +87,13 @@ STATSSTATS_HOT std::size_t findCommas(const char* data, std::size_t size, CommaP
     std::size_t count = 0;
     std::size_t base = 0;
     for (; base + 64 <= size; base += 64) {
-        if (!takeCommas<Scan>(Scan::commas(data + base), static_cast<std::uint32_t>(base), count,
-                              at)) {
-            return kCommasNeeded;
-        }
+        if (!takeCommas<Scan>(Scan::commas(data + base), base, count, at)) return kCommasNeeded;
     }
     if (base < size) {
         // The last few bytes, padded with zeros (no commas) to a whole block.
         char tail[64] = {};
         std::memcpy(tail, data + base, size - base);
-        takeCommas<Scan>(Scan::commas(tail), static_cast<std::uint32_t>(base), count, at);
+        takeCommas<Scan>(Scan::commas(tail), base, count, at);
     }
     return std::min(count, kCommasNeeded);
 }
@@ -98,36 +110,39 @@ struct ScannedLine {
 findCommasAndLineEnd(const char* first, const char* last, CommaPositions& at) {
     std::size_t count = 0;
     const char* p = first;
-    ByteMarks marks;
-    for (;; p += 64) {
-        const bool whole = last - p >= 64;
-        if (whole) {
-            marks = byteMarks64Avx2(p);
-        } else {
-            // The last few bytes, padded with zeros (neither commas nor line feeds).
-            char tail[64] = {};
-            std::memcpy(tail, p, static_cast<std::size_t>(last - p));
-            marks = byteMarks64Avx2(tail);
-        }
-        const auto base = static_cast<std::uint32_t>(p - first);
-        if (marks.lineFeeds != 0) {
-            // Only the commas before the line feed are the line's.
-            const std::uint64_t before = (marks.lineFeeds & (0 - marks.lineFeeds)) - 1;
-            takeCommas<Avx2Scan>(marks.commas & before, base, count, at);
-            return {p + std::countr_zero(marks.lineFeeds), std::min(count, kCommasNeeded)};
-        }
-        if (!whole) {
-            takeCommas<Avx2Scan>(marks.commas, base, count, at);
-            return {nullptr, 0};
-        }
-        if (!takeCommas<Avx2Scan>(marks.commas, base, count, at)) {
-            // Column 196 takes the rest of the line: only its end is left to find.
-            const char* const from = p + 64;
-            return {static_cast<const char*>(
-                        std::memchr(from, '\n', static_cast<std::size_t>(last - from))),
-                    kCommasNeeded};
+    // Whole blocks without a line feed, most of them only counted.
+    if (last - first >= 64) {
+        const char* const lastWhole = last - 64;
+        for (std::size_t inBlock; countCommasBeforeAnyLineFeed64Avx2(p, inBlock);) {
+            if (!holdsNeededComma(count, inBlock)) {
+                count += inBlock;
+            } else if (!noteCommas<Avx2Scan>(commaMask64Avx2(p),
+                                             static_cast<std::size_t>(p - first), inBlock, count,
+                                             at)) {
+                // Column 196 takes the rest of the line: only its end is left to find.
+                return {static_cast<const char*>(
+                            std::memchr(p + 64, '\n', static_cast<std::size_t>(last - p - 64))),
+                        kCommasNeeded};
+            }
+            p += 64;
+            if (p > lastWhole) break;
         }
     }
+    // The block with the line feed, or the last few bytes, padded with zeros (neither commas nor
+    // line feeds).
+    ByteMarks marks;
+    if (last - p >= 64) {
+        marks = byteMarks64Avx2(p);
+    } else {
+        char tail[64] = {};
+        std::memcpy(tail, p, static_cast<std::size_t>(last - p));
+        marks = byteMarks64Avx2(tail);
+    }
+    if (marks.lineFeeds == 0) return {nullptr, 0};
+    // Only the commas before the line feed are the line's.
+    const std::uint64_t before = (marks.lineFeeds & (0 - marks.lineFeeds)) - 1;
+    takeCommas<Avx2Scan>(marks.commas & before, static_cast<std::size_t>(p - first), count, at);
+    return {p + std::countr_zero(marks.lineFeeds), std::min(count, kCommasNeeded)};
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace statsstats {
 namespace {
@@ -15,6 +16,13 @@ struct FirstPass {
     double sumOfSquaredPositions = 0.0;
     double sumOfSquares = 0.0;
     double sumOfProducts = 0.0;
+};
+
+// The second pass: the sums of the deviations' powers.
+struct SecondPass {
+    double squares = 0.0;
+    double cubes = 0.0;
+    double fourthPowers = 0.0;
 };
 
 // Positions are floats, exact up to here: below it, counting them in a double spares a conversion.
@@ -52,29 +60,37 @@ FirstPass sumValues(std::span<const float> values) {
     return values.size() <= kExactPositions ? sumValues<true>(values) : sumValues<false>(values);
 }
 
-// The order of every sum and the grouping of every product are part of the output.
-DescriptiveStats describe(std::span<const float> values, const FirstPass& pass) {
-    DescriptiveStats stats;
-    const std::size_t n = values.size();
-    stats.maximum = pass.maximum;
-    stats.minimum = pass.minimum;
-    stats.mean = pass.sum / static_cast<double>(n);
-
-    // The second pass: three sums of powers of the deviations, each in log order.
+// The three sums of powers of the deviations from the mean, each in log order.
+SecondPass sumDeviations(std::span<const float> values, double mean) {
+    SecondPass pass;
     for (const float v : values) {
-        const double d = v - stats.mean;  // rounded once, then used as it stands
-        stats.variance += d * d;
-        stats.skew += d * (d * d);
-        stats.kurtosis += (d * d) * (d * d);
+        const double d = v - mean;  // rounded once, then used as it stands
+        pass.squares += d * d;
+        pass.cubes += d * (d * d);
+        pass.fourthPowers += (d * d) * (d * d);
     }
-    stats.variance /= static_cast<double>(n - 1);
+    return pass;
+}
+
+// The order of every sum and the grouping of every product are part of the output.
+DescriptiveStats describe(std::size_t n, const FirstPass& first, const SecondPass& second) {
+    DescriptiveStats stats;
+    stats.maximum = first.maximum;
+    stats.minimum = first.minimum;
+    stats.mean = first.sum / static_cast<double>(n);
+    stats.variance = second.squares / static_cast<double>(n - 1);
     // Correctly rounded everywhere, unlike pow(variance, 0.5), whose last bit can move a printed
     // digit (docs/DESIGN.md, section 4).
     const double s = std::sqrt(stats.variance);
     // The powers of the rounded s, not of the variance.
-    stats.skew /= (s * (s * s)) * static_cast<double>(n);
-    stats.kurtosis /= ((s * s) * (s * s)) * static_cast<double>(n);
+    stats.skew = second.cubes / ((s * (s * s)) * static_cast<double>(n));
+    stats.kurtosis = second.fourthPowers / (((s * s) * (s * s)) * static_cast<double>(n));
     return stats;
+}
+
+DescriptiveStats describe(std::span<const float> values, const FirstPass& pass) {
+    const double mean = pass.sum / static_cast<double>(values.size());
+    return describe(values.size(), pass, sumDeviations(values, mean));
 }
 
 TrendStats fitLine(std::size_t count, const FirstPass& pass) {
@@ -96,6 +112,80 @@ TrendStats fitLine(std::size_t count, const FirstPass& pass) {
     return trend;
 }
 
+// Four quantities side by side, one lane each. Arithmetic on these is lane by lane, each lane
+// rounded as the same operation on doubles alone would be: every lane's sums are the chains of
+// sumValues and sumDeviations.
+using Floats4 = float __attribute__((vector_size(16)));
+using Doubles4 = double __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 4;
+
+Floats4 loadFour(const float* p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+struct FirstPasses {
+    Doubles4 sum{};
+    Floats4 maximum{};
+    Floats4 minimum{};
+    Doubles4 sumOfSquares{};
+    Doubles4 sumOfProducts{};
+};
+
+// sumValues for four quantities, but for the sums of the positions, which are the same for all
+// and taken once, by sumPositions.
+template <bool kPositionsExact>
+FirstPasses sumFour(const float* values, std::size_t stride, std::size_t n) {
+    FirstPasses pass;
+    pass.maximum = loadFour(values);
+    pass.minimum = pass.maximum;
+    double position = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Floats4 v = loadFour(values + i * stride);
+        const Doubles4 y = __builtin_convertvector(v, Doubles4);
+        pass.sum += y;
+        // A lane whose value is above its maximum cannot also be below its minimum: sumValues'
+        // `else` changes nothing.
+        pass.maximum = v > pass.maximum ? v : pass.maximum;
+        pass.minimum = v < pass.minimum ? v : pass.minimum;
+        const double x = kPositionsExact ? position : static_cast<float>(i);
+        position += 1.0;
+        pass.sumOfSquares += y * y;
+        pass.sumOfProducts += y * x;
+    }
+    return pass;
+}
+
+template <bool kPositionsExact>
+void sumPositions(std::size_t n, FirstPass& pass) {
+    double position = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = kPositionsExact ? position : static_cast<float>(i);
+        position += 1.0;
+        pass.sumOfPositions += x;
+        pass.sumOfSquaredPositions += x * x;
+    }
+}
+
+struct SecondPasses {
+    Doubles4 squares{};
+    Doubles4 cubes{};
+    Doubles4 fourthPowers{};
+};
+
+SecondPasses sumDeviationsOfFour(const float* values, std::size_t stride, std::size_t n,
+                                 Doubles4 mean) {
+    SecondPasses pass;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Doubles4 d = __builtin_convertvector(loadFour(values + i * stride), Doubles4) - mean;
+        pass.squares += d * d;
+        pass.cubes += d * (d * d);
+        pass.fourthPowers += (d * d) * (d * d);
+    }
+    return pass;
+}
+
 }  // namespace
 
 QuantityStats computeQuantityStats(std::span<const float> values) {
@@ -112,6 +202,40 @@ DescriptiveStats computeDescriptiveStats(std::span<const float> values) {
 TrendStats computeTrendStats(std::span<const float> values) {
     if (values.size() < 2) return {};
     return fitLine(values.size(), sumValues(values));
+}
+
+void computeQuantityStats(std::span<const float> sideBySide, std::span<QuantityStats> out) {
+    const std::size_t stride = out.size();
+    const std::size_t n = stride == 0 ? 0 : sideBySide.size() / stride;
+    if (n < 2) {
+        for (QuantityStats& stats : out) stats = {};
+        return;
+    }
+    const bool exact = n <= kExactPositions;
+    FirstPass positions;
+    if (exact) {
+        sumPositions<true>(n, positions);
+    } else {
+        sumPositions<false>(n, positions);
+    }
+    for (std::size_t q = 0; q < stride; q += kLanes) {
+        const float* const values = sideBySide.data() + q;
+        const FirstPasses first =
+            exact ? sumFour<true>(values, stride, n) : sumFour<false>(values, stride, n);
+        const SecondPasses second =
+            sumDeviationsOfFour(values, stride, n, first.sum / static_cast<double>(n));
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            FirstPass pass = positions;
+            pass.sum = first.sum[lane];
+            pass.maximum = first.maximum[lane];
+            pass.minimum = first.minimum[lane];
+            pass.sumOfSquares = first.sumOfSquares[lane];
+            pass.sumOfProducts = first.sumOfProducts[lane];
+            const SecondPass deviations{second.squares[lane], second.cubes[lane],
+                                        second.fourthPowers[lane]};
+            out[q + lane] = {describe(n, pass, deviations), fitLine(n, pass)};
+        }
+    }
 }
 
 }  // namespace statsstats

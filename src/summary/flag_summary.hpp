@@ -15,14 +15,15 @@ namespace statsstats {
 // The flags of one row's records, one list per flag of kAlarmFlags, each in log order.
 using RowFlags = std::array<std::span<const std::int32_t>, kAlarmFlags.size()>;
 
-// The file of the row's latest record whose value (one per record of `group`) is exactly
-// `wanted`, or "none": the file named for an extreme or a raised flag.
+// The file of the row's latest record whose value (one per record of `group`, the one of record
+// group[j] at values[j * stride]) is exactly `wanted`, or "none": the file named for an extreme
+// or a raised flag.
 template <class T>
 std::string_view latestFileWith(T wanted, std::span<const T> values,
                                 std::span<const std::uint32_t> group,
-                                const StatsRecordList& records) {
-    for (std::size_t j = values.size(); j-- > 0;) {
-        if (values[j] == wanted) return records[group[j]].filename();
+                                const StatsRecordList& records, std::size_t stride = 1) {
+    for (std::size_t j = group.size(); j-- > 0;) {
+        if (values[j * stride] == wanted) return records[group[j]].filename();
     }
     return "none";
 }

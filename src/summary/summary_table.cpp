@@ -46,19 +46,21 @@ void appendRealColumn(std::string& out, double value) {
     out += ',';
 }
 
-// Each field copied by a statement of its own, at an offset known when compiling.
+// Each field copied by a statement of its own, at an offset known when compiling; the quantities
+// side by side, a record's twelve after the one before's.
 template <std::size_t... Q, std::size_t... F>
 void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& records,
-                  std::array<std::vector<float>, kQuantityBlocks.size()>& quantities,
+                  std::vector<float>& quantities,
                   std::array<std::vector<std::int32_t>, kAlarmFlags.size()>& flags,
                   std::index_sequence<Q...>, std::index_sequence<F...>) {
-    (quantities[Q].resize(group.size()), ...);
+    constexpr std::size_t kQuantities = sizeof...(Q);
+    quantities.resize(group.size() * kQuantities);
     (flags[F].resize(group.size()), ...);
-    float* const quantity[] = {quantities[Q].data()...};
     std::int32_t* const flag[] = {flags[F].data()...};
     for (std::size_t j = 0; j < group.size(); ++j) {
         const StatsRecord& record = records[group[j]];
-        ((quantity[Q][j] = record.*kQuantityBlocks[Q].field), ...);
+        float* const quantity = quantities.data() + j * kQuantities;
+        ((quantity[Q] = record.*kQuantityBlocks[Q].field), ...);
         ((flag[F][j] = record.*kAlarmFlags[F].field), ...);
     }
 }
@@ -81,6 +83,9 @@ void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_
     // The name the channel had in its latest file; a row without records has none.
     appendTableText(out, group.empty() ? std::string_view() : records[group.back()].channelname());
     out += ',';
+    static_assert(kQuantityBlocks.size() % 4 == 0, "quantities summed four at a time");
+    std::array<QuantityStats, kQuantityBlocks.size()> quantityStats;
+    computeQuantityStats(quantities_, quantityStats);
     std::size_t q = 0;
     for (const TableBlock& block : kTableBlocks) {
         if (block.isFlags()) {
@@ -89,14 +94,17 @@ void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_
             writeFlagSummary(out, group, flags, records);
             continue;
         }
-        const std::span<const float> values = quantities_[q++];
-        const auto [stats, trend] = computeQuantityStats(values);
+        const std::span<const float> values = std::span<const float>(quantities_).subspan(q);
+        const auto [stats, trend] = quantityStats[q++];
+        const auto latestFile = [&](float extreme) {
+            return latestFileWith(extreme, values, group, records, kQuantityBlocks.size());
+        };
         appendRealColumn(out, stats.mean);
         appendRealColumn(out, stats.maximum);
-        appendTableText(out, latestFileWith(stats.maximum, values, group, records));
+        appendTableText(out, latestFile(stats.maximum));
         out += ',';
         appendRealColumn(out, stats.minimum);
-        appendTableText(out, latestFileWith(stats.minimum, values, group, records));
+        appendTableText(out, latestFile(stats.minimum));
         out += ',';
         appendRealColumn(out, stats.variance);
         appendRealColumn(out, stats.skew);

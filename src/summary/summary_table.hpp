@@ -53,7 +53,8 @@ class RowWriter {
   private:
     void appendRow(const SummaryRows& rows, std::size_t rate, std::int32_t channel,
                    std::span<const std::uint32_t> group, std::string& out);
-    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
+    // The quantities side by side, as computeQuantityStats takes several at once.
+    std::vector<float> quantities_;
     std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
 };
 

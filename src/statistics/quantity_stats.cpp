@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace statsstats {
 namespace {
 
@@ -112,11 +116,12 @@ TrendStats fitLine(std::size_t count, const FirstPass& pass) {
     return trend;
 }
 
-// Four quantities side by side, one lane each. Arithmetic on these is lane by lane, each lane
-// rounded as the same operation on doubles alone would be: every lane's sums are the chains of
-// sumValues and sumDeviations.
+// Four quantities side by side, one lane each: a vector of four floats, widened to two vectors of
+// two doubles (vectors of four doubles the compiler keeps in memory where the processor has no
+// such registers). Arithmetic on these is lane by lane, each lane rounded as the same operation
+// on doubles alone would be: every lane's sums are the chains of sumValues and sumDeviations.
 using Floats4 = float __attribute__((vector_size(16)));
-using Doubles4 = double __attribute__((vector_size(32)));
+using Doubles2 = double __attribute__((vector_size(16)));
 constexpr std::size_t kLanes = 4;
 
 Floats4 loadFour(const float* p) {
@@ -125,36 +130,63 @@ Floats4 loadFour(const float* p) {
     return v;
 }
 
-struct FirstPasses {
-    Doubles4 sum{};
-    Floats4 maximum{};
-    Floats4 minimum{};
-    Doubles4 sumOfSquares{};
-    Doubles4 sumOfProducts{};
+// Lanes 0 and 1, and 2 and 3, as doubles: exact.
+#if defined(__SSE2__)
+Doubles2 firstTwo(Floats4 v) {
+    return _mm_cvtps_pd(v);
+}
+Doubles2 lastTwo(Floats4 v) {
+    return _mm_cvtps_pd(_mm_movehl_ps(v, v));
+}
+#else
+Doubles2 firstTwo(Floats4 v) {
+    return Doubles2{v[0], v[1]};
+}
+Doubles2 lastTwo(Floats4 v) {
+    return Doubles2{v[2], v[3]};
+}
+#endif
+
+// The sums of one lane pair, as sumValues takes them, but for the positions' own, which are the
+// same for all quantities and taken once, by sumPositions.
+struct TwoSums {
+    Doubles2 sum{};
+    Doubles2 sumOfSquares{};
+    Doubles2 sumOfProducts{};
 };
 
-// sumValues for four quantities, but for the sums of the positions, which are the same for all
-// and taken once, by sumPositions.
+struct FirstPasses {
+    TwoSums first;
+    TwoSums last;
+    Floats4 maximum;
+    Floats4 minimum;
+};
+
 template <bool kPositionsExact>
 FirstPasses sumFour(const float* values, std::size_t stride, std::size_t n) {
-    FirstPasses pass;
-    pass.maximum = loadFour(values);
-    pass.minimum = pass.maximum;
+    // In locals, which the compiler keeps in registers.
+    Doubles2 sum0{}, sum1{}, squares0{}, squares1{}, products0{}, products1{};
+    Floats4 maximum = loadFour(values);
+    Floats4 minimum = maximum;
     double position = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const Floats4 v = loadFour(values + i * stride);
-        const Doubles4 y = __builtin_convertvector(v, Doubles4);
-        pass.sum += y;
+        const Doubles2 y0 = firstTwo(v);
+        const Doubles2 y1 = lastTwo(v);
+        sum0 += y0;
+        sum1 += y1;
         // A lane whose value is above its maximum cannot also be below its minimum: sumValues'
         // `else` changes nothing.
-        pass.maximum = v > pass.maximum ? v : pass.maximum;
-        pass.minimum = v < pass.minimum ? v : pass.minimum;
+        maximum = v > maximum ? v : maximum;
+        minimum = v < minimum ? v : minimum;
         const double x = kPositionsExact ? position : static_cast<float>(i);
         position += 1.0;
-        pass.sumOfSquares += y * y;
-        pass.sumOfProducts += y * x;
+        squares0 += y0 * y0;
+        squares1 += y1 * y1;
+        products0 += y0 * x;
+        products1 += y1 * x;
     }
-    return pass;
+    return {{sum0, squares0, products0}, {sum1, squares1, products1}, maximum, minimum};
 }
 
 template <bool kPositionsExact>
@@ -168,22 +200,33 @@ void sumPositions(std::size_t n, FirstPass& pass) {
     }
 }
 
+// The sums of sumDeviations for one lane pair.
+struct TwoDeviations {
+    Doubles2 squares{};
+    Doubles2 cubes{};
+    Doubles2 fourthPowers{};
+};
+
 struct SecondPasses {
-    Doubles4 squares{};
-    Doubles4 cubes{};
-    Doubles4 fourthPowers{};
+    TwoDeviations first;
+    TwoDeviations last;
 };
 
 SecondPasses sumDeviationsOfFour(const float* values, std::size_t stride, std::size_t n,
-                                 Doubles4 mean) {
-    SecondPasses pass;
+                                 Doubles2 mean0, Doubles2 mean1) {
+    Doubles2 squares0{}, squares1{}, cubes0{}, cubes1{}, fourth0{}, fourth1{};
     for (std::size_t i = 0; i < n; ++i) {
-        const Doubles4 d = __builtin_convertvector(loadFour(values + i * stride), Doubles4) - mean;
-        pass.squares += d * d;
-        pass.cubes += d * (d * d);
-        pass.fourthPowers += (d * d) * (d * d);
+        const Floats4 v = loadFour(values + i * stride);
+        const Doubles2 d0 = firstTwo(v) - mean0;
+        const Doubles2 d1 = lastTwo(v) - mean1;
+        squares0 += d0 * d0;
+        squares1 += d1 * d1;
+        cubes0 += d0 * (d0 * d0);
+        cubes1 += d1 * (d1 * d1);
+        fourth0 += (d0 * d0) * (d0 * d0);
+        fourth1 += (d1 * d1) * (d1 * d1);
     }
-    return pass;
+    return {{squares0, cubes0, fourth0}, {squares1, cubes1, fourth1}};
 }
 
 }  // namespace
@@ -222,18 +265,21 @@ void computeQuantityStats(std::span<const float> sideBySide, std::span<QuantityS
         const float* const values = sideBySide.data() + q;
         const FirstPasses first =
             exact ? sumFour<true>(values, stride, n) : sumFour<false>(values, stride, n);
+        const double count = static_cast<double>(n);
         const SecondPasses second =
-            sumDeviationsOfFour(values, stride, n, first.sum / static_cast<double>(n));
+            sumDeviationsOfFour(values, stride, n, first.first.sum / count, first.last.sum / count);
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const TwoSums& sums = lane < 2 ? first.first : first.last;
+            const TwoDeviations& deviations = lane < 2 ? second.first : second.last;
             FirstPass pass = positions;
-            pass.sum = first.sum[lane];
+            pass.sum = sums.sum[lane % 2];
             pass.maximum = first.maximum[lane];
             pass.minimum = first.minimum[lane];
-            pass.sumOfSquares = first.sumOfSquares[lane];
-            pass.sumOfProducts = first.sumOfProducts[lane];
-            const SecondPass deviations{second.squares[lane], second.cubes[lane],
-                                        second.fourthPowers[lane]};
-            out[q + lane] = {describe(n, pass, deviations), fitLine(n, pass)};
+            pass.sumOfSquares = sums.sumOfSquares[lane % 2];
+            pass.sumOfProducts = sums.sumOfProducts[lane % 2];
+            const SecondPass powers{deviations.squares[lane % 2], deviations.cubes[lane % 2],
+                                    deviations.fourthPowers[lane % 2]};
+            out[q + lane] = {describe(n, pass, powers), fitLine(n, pass)};
         }
     }
 }

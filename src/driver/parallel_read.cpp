@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct Part {
     std::exception_ptr failure;
 };
 
-// Where the line after the one that holds byte `from` starts, or the end of the log.
-std::uint64_t nextLineStart(const PlacedBytes& log, std::uint64_t from) {
+// Where the line after the one that holds byte `from` starts: just after the first line feed
+// found from there on; none where the log, as far as it reaches now, has no line feed there.
+std::optional<std::uint64_t> nextLineStart(const PlacedBytes& log, std::uint64_t from) {
     std::vector<char> window(std::size_t{1} << 16);
     while (from < log.size) {
         const std::size_t got = log.readAt(from, window);
@@ -39,7 +41,7 @@ std::uint64_t nextLineStart(const PlacedBytes& log, std::uint64_t from) {
         }
         from += got;
     }
-    return log.size;
+    return std::nullopt;
 }
 
 void readPart(const PlacedBytes& log, Part& part) {
@@ -81,13 +83,25 @@ std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t p
 
     std::vector<Part> cut(parts);
     try {
+        // A part begins only after a line feed found in the log. Where there is none after a
+        // part's place (a last line still being written, say), the part before takes the rest:
+        // a cut where the log ended when it was opened would split a line that is finished
+        // before the parts after it are read.
         for (std::size_t k = 1; k < parts; ++k) {
-            cut[k].begin = nextLineStart(log, std::max(size * k / parts, cut[k - 1].begin));
-            cut[k - 1].end = cut[k].begin;
+            const std::optional<std::uint64_t> begin =
+                nextLineStart(log, std::max(size * k / parts, cut[k - 1].begin));
+            if (!begin) {
+                cut.resize(k);
+                break;
+            }
+            cut[k].begin = *begin;
+            cut[k - 1].end = *begin;
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    parts = cut.size();
+    if (parts < 2) return std::nullopt;
     cut.front().first = true;
     cut.back().last = true;
     cut.back().end = size;

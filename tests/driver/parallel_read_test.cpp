@@ -63,18 +63,26 @@ std::string mixedLog(std::mt19937& random, std::size_t lines, bool lastLineFeed)
     return log;
 }
 
-// A log in memory, read from any place as a file is; it shrinks to `shrinkTo` bytes once a read
-// reaches `shrinkAt`, as a log that is rotated while it is read.
+// A log in memory, read from any place as a file is. It shrinks to `shrinkTo` bytes once a read
+// reaches `shrinkAt`, as a log that is rotated while it is read; or it shows only its first
+// `shownAtOpen` bytes until the first read has been served, as a log still being written.
 class LogInMemory {
   public:
     explicit LogInMemory(std::string bytes, std::uint64_t shrinkAt = UINT64_MAX,
                          std::size_t shrinkTo = 0)
         : bytes_(std::move(bytes)), shrinkAt_(shrinkAt), shrinkTo_(shrinkTo) {}
 
+    static LogInMemory growing(std::string bytes, std::size_t shownAtOpen) {
+        LogInMemory log(std::move(bytes));
+        log.shown_ = shownAtOpen;
+        return log;
+    }
+
     PlacedBytes placed() {
-        return {bytes_.size(), [this](std::uint64_t offset, std::span<char> into) {
+        return {shown_, [this](std::uint64_t offset, std::span<char> into) {
                     if (offset >= shrinkAt_) shrunk_ = true;
-                    const std::size_t size = shrunk_ ? shrinkTo_ : bytes_.size();
+                    const std::size_t size =
+                        shrunk_ ? shrinkTo_ : (reads_++ == 0 ? shown_ : bytes_.size());
                     if (offset >= size) return std::size_t{0};
                     const std::size_t count =
                         std::min<std::size_t>(into.size(), size - static_cast<std::size_t>(offset));
@@ -84,10 +92,18 @@ class LogInMemory {
     }
 
   private:
+    LogInMemory(LogInMemory&& other) noexcept
+        : bytes_(std::move(other.bytes_)),
+          shrinkAt_(other.shrinkAt_),
+          shrinkTo_(other.shrinkTo_),
+          shown_(other.shown_) {}
+
     std::string bytes_;
     std::uint64_t shrinkAt_;
     std::size_t shrinkTo_;
+    std::size_t shown_ = bytes_.size();
     std::atomic<bool> shrunk_{false};
+    std::atomic<std::size_t> reads_{0};
 };
 
 class ParallelRead : public ::testing::Test {
@@ -99,7 +115,11 @@ class ParallelRead : public ::testing::Test {
         CapturedWarnings inParts;
         const std::optional<StatsRecordList> records =
             readInParts(log.placed(), parts, inParts.warnings(), 1);
-        ASSERT_TRUE(records.has_value()) << what;
+        // A part begins only after a line feed: without one after the first part's place, there
+        // is only one part, and one reader reads the log.
+        const bool cut = bytes.find('\n', bytes.size() / parts) != std::string::npos;
+        ASSERT_EQ(records.has_value(), cut) << what;
+        if (!records) return;
 
         const testing::NaiveLog naive = testing::naiveReadLog(bytes);
         EXPECT_EQ(testing::readingDifference(*records, naive.shortLines, naive), "") << what;
@@ -152,7 +172,8 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
 }
 
 // Where a part fails, or the log shrinks under the parts so that they no longer join into one
-// log, nothing is reported: one reader reads the log again, as it always has.
+// log, nothing is reported: one reader reads the log again, as it always has. A log cut to its
+// header may instead come out as what is left of it, a header alone: no records.
 TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
     const std::string lines = dataLine({}) + "short\n" + dataLine({}) + dataLine({});
     const struct {
@@ -169,9 +190,34 @@ TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
         for (const std::size_t parts : {2, 3}) {
             LogInMemory log(c.log, c.shrinkAt == 0 ? c.log.size() / 2 : c.shrinkAt, c.shrinkTo);
             CapturedWarnings warnings;
-            EXPECT_FALSE(readInParts(log.placed(), parts, warnings.warnings(), 1).has_value())
+            const std::optional<StatsRecordList> records =
+                readInParts(log.placed(), parts, warnings.warnings(), 1);
+            EXPECT_TRUE(!records || (c.shrinkTo > 0 && records->empty()))
                 << c.what << ", " << parts << " parts";
             EXPECT_EQ(warnings.text(), "") << c.what;
+        }
+    }
+}
+
+// A last line still being written when the log is opened: were a part to begin where the log
+// ended then, the line, finished before that part is read, would come out as two short lines.
+// Whatever the parts read, the log as it then is must come out as one reader reads it.
+TEST_F(ParallelRead, NeverSplitsALineOfALogThatGrows) {
+    const std::string lines = dataLine({{"filename", "a"}}) + dataLine({{"filename", "b"}});
+    // The last line is longer than all before it, so that every part but the first would begin
+    // inside it.
+    const std::string last = dataLine({{"filename", std::string(20000, 'c')}});
+    const std::string grown = headerLine() + lines + last + dataLine({{"filename", "d"}});
+    const std::size_t shownAtOpen = headerLine().size() + lines.size() + last.size() / 2;
+    for (const std::size_t parts : {2, 3, 8}) {
+        LogInMemory log = LogInMemory::growing(grown, shownAtOpen);
+        CapturedWarnings warnings;
+        const std::optional<StatsRecordList> records =
+            readInParts(log.placed(), parts, warnings.warnings(), 1);
+        EXPECT_EQ(warnings.text(), "") << parts << " parts";
+        if (records) {
+            const testing::NaiveLog naive = testing::naiveReadLog(grown);
+            EXPECT_EQ(testing::readingDifference(*records, {}, naive), "") << parts << " parts";
         }
     }
 }

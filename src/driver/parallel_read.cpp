@@ -5,10 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/record_memory.hpp"
+#include "platform/worker_thread.hpp"
 #include "statslog/read_stats_log.hpp"
 
 namespace statsstats {
@@ -106,19 +106,20 @@ std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t p
     cut.back().last = true;
     cut.back().end = size;
 
-    std::vector<std::thread> threads;
+    std::vector<platform::WorkerThread> threads;
     std::size_t started = 1;
     try {
         threads.reserve(parts - 1);
         for (; started < parts; ++started) {
-            threads.emplace_back(readPart, std::cref(log), std::ref(cut[started]));
+            Part& part = cut[started];
+            threads.emplace_back([&log, &part] { readPart(log, part); });
         }
     } catch (const std::exception&) {
         // No thread to spare (or no memory to start one): the rest are read here.
     }
     readPart(log, cut[0]);
     for (std::size_t k = started; k < parts; ++k) readPart(log, cut[k]);
-    for (std::thread& thread : threads) thread.join();
+    for (platform::WorkerThread& thread : threads) thread.join();
 
     if (std::any_of(cut.begin(), cut.end(), [](const Part& part) { return part.failure; })) {
         return std::nullopt;

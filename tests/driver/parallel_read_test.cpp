@@ -9,11 +9,14 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
+#include "statslog/comma_scan.hpp"
 #include "support/log_builder.hpp"
 #include "support/naive_reader.hpp"
+#include "support/privileges.hpp"
 #include "support/temp_run.hpp"
 
 namespace statsstats {
@@ -55,7 +58,11 @@ std::string mixedLog(std::mt19937& random, std::size_t lines, bool lastLineFeed)
                 log += random() % 2 == 0 ? "\n" : "\r\n";
                 break;
             default:
+                // Four channels at two scan rates, and now and then a channel of none.
                 log += dataLine({{"filename", "f" + std::to_string(i) + ".dat"},
+                                 {"channelcount", "4"},
+                                 {"scanrate", random() % 2 == 0 ? "51200" : "1000"},
+                                 {"channel", std::to_string(random() % 5)},
                                  {"mean", std::to_string(random() % 1000) + ".25"}});
         }
     }
@@ -233,25 +240,97 @@ class ParallelRun : public testing::TempRun {
         }
         return text;
     }
+
+    // A log of every kind of line, of `parts` parts' size and a little more.
+    static std::string bigLog(std::size_t parts) {
+        std::mt19937 random(7);
+        std::string log = mixedLog(random, 0, true);
+        while (log.size() < parts * kMinPartBytes + 4096) {
+            log += mixedLog(random, 200, true).substr(headerLine().size());
+        }
+        return log;
+    }
+
+    // What `options.binary` makes of `log`: its messages and its table.
+    std::pair<std::string, std::string> outcomeOf(const char* log, RunOptions options) {
+        const auto r = run({log}, options);
+        EXPECT_EQ(r.status, 0) << options.binary << ": " << r.err;
+        return {r.err, testing::readFile(dir_ / "statsstatslog.csv")};
+    }
+
+    // The same through a pipe, under the file's name.
+    std::pair<std::string, std::string> throughAPipe(const char* log) {
+        auto [err, table] =
+            outcomeOf("pipe.csv", withSetup("rm -f pipe.csv && mkfifo pipe.csv && (cat " +
+                                            std::string(log) + " > pipe.csv &) &&"));
+        return {renamed(err, "pipe.csv", log), renamed(table, "pipe.csv", log)};
+    }
+
+    static RunOptions builtWith(const char* binary) {
+        RunOptions options;
+        options.binary = binary;
+        return options;
+    }
 };
 
 TEST_F(ParallelRun, AFileReadInPartsGivesWhatAPipeGives) {
     if (testing::kIsWindows) GTEST_SKIP() << "needs a shell for the pipe";
-    std::mt19937 random(7);
-    std::string log = mixedLog(random, 0, true);
-    while (log.size() < 4 * kMinPartBytes) {
-        log += mixedLog(random, 200, true).substr(headerLine().size());
+    writeFile("log.csv", bigLog(4));
+    const auto file = outcomeOf("log.csv", {});
+    EXPECT_NE(file.first.find("are shown above"), std::string::npos) << file.first;
+    EXPECT_EQ(file, throughAPipe("log.csv"));
+}
+
+// More parts than this machine's cores make: a build that reads on five threads.
+TEST_F(ParallelRun, FivePartsGiveWhatAPipeGives) {
+    if (testing::kIsWindows) GTEST_SKIP() << "needs a shell for the pipe";
+    writeFile("log.csv", bigLog(5));
+    EXPECT_EQ(outcomeOf("log.csv", builtWith(STATSSTATS_FIVE_THREADS_BINARY)),
+              throughAPipe("log.csv"));
+}
+
+// No thread can be started (no process to spare for the user): each part of the log and each
+// batch of rows is left to the thread that runs the run, and the run gives what one reader gives;
+// only the post-analysis, which needs a process too, cannot run.
+TEST_F(ParallelRun, ThreadsThatCannotStartLeaveTheirWorkToTheRun) {
+    if (testing::kIsWindows) GTEST_SKIP() << "no process limit on Windows";
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer needs a thread of its own";
+#endif
+    writeFile("log.csv", bigLog(5));
+    const auto expected = throughAPipe("log.csv");
+    RunOptions options = builtWith(STATSSTATS_FIVE_THREADS_BINARY);
+    options.wrapper = "prlimit --nproc=1:1 ";
+    if (testing::runsAsRoot()) {
+        std::filesystem::permissions(dir_, std::filesystem::perms::all);
+        options.wrapper += "setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
-    writeFile("log.csv", log);
-    const auto file = run({"log.csv"});
-    const std::string fileTable = testing::readFile(dir_ / "statsstatslog.csv");
-    const auto pipe =
-        run({"pipe.csv"}, withSetup("mkfifo pipe.csv && (cat log.csv > pipe.csv &) &&"));
-    EXPECT_EQ(file.status, 0);
-    EXPECT_NE(file.err.find("are shown above"), std::string::npos) << file.err;
-    EXPECT_EQ(file.err, renamed(pipe.err, "pipe.csv", "log.csv"));
-    EXPECT_EQ(fileTable,
-              renamed(testing::readFile(dir_ / "statsstatslog.csv"), "pipe.csv", "log.csv"));
+    // The leak check at exit needs a process of its own.
+    options.setup = "ASAN_OPTIONS=detect_leaks=0";
+    std::filesystem::remove(dir_ / "statsstatslog.csv");
+    const auto r = run({"log.csv"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, expected.first +
+                         "statsstats: cannot run the post-analysis 'ruvo-postanalysis.bat': "
+                         "cannot start /bin/sh: Resource temporarily unavailable\n");
+    EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv"), expected.second);
+}
+
+// Each comma scan, forced on a whole run where the processor runs it, writes the same table and
+// warnings as the scan the tool chooses.
+TEST_F(ParallelRun, EveryCommaScanGivesTheSameRun) {
+    writeFile("log.csv", bigLog(2));
+    const auto chosen = outcomeOf("log.csv", {});
+    const struct {
+        CommaScan scan;
+        const char* binary;
+    } builds[] = {{CommaScan::portable, STATSSTATS_PORTABLE_SCAN_BINARY},
+                  {CommaScan::sse2, STATSSTATS_SSE2_SCAN_BINARY},
+                  {CommaScan::avx2, STATSSTATS_AVX2_SCAN_BINARY}};
+    for (const auto& build : builds) {
+        if (!runsCommaScan(build.scan)) continue;
+        EXPECT_EQ(outcomeOf("log.csv", builtWith(build.binary)), chosen) << build.binary;
+    }
 }
 
 }  // namespace

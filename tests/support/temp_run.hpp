@@ -80,6 +80,7 @@ class TempRun : public TempDir {
     }
 
     struct RunOptions {
+        std::string binary = STATSSTATS_BINARY;  // or a build of the tool for testing
         bool hookOnPath = true;
         std::string stdinPath;   // the null device unless given
         std::string stdoutPath;  // captured unless given
@@ -140,7 +141,7 @@ class TempRun : public TempDir {
         EXPECT_TRUE(options.setup.empty() && options.wrapper.empty() && options.stdoutFd < 0 &&
                     options.stderrFd < 0)
             << "only on POSIX";
-        std::wstring commandLine = windowsQuote(nativePath(STATSSTATS_BINARY).wstring());
+        std::wstring commandLine = windowsQuote(nativePath(options.binary).wstring());
         for (const std::string& arg : args) {
             commandLine += L" " + windowsQuote(std::filesystem::u8path(arg).wstring());
         }
@@ -198,7 +199,7 @@ class TempRun : public TempDir {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         } else {
-            ADD_FAILURE() << "cannot start " << STATSSTATS_BINARY << ": error " << GetLastError();
+            ADD_FAILURE() << "cannot start " << options.binary << ": error " << GetLastError();
         }
         for (const HANDLE handle : {in, out, err}) CloseHandle(handle);
         return static_cast<int>(status);
@@ -210,7 +211,7 @@ class TempRun : public TempDir {
                                      : std::string("\"$PATH\"");
         std::string command = "cd " + shellQuote(dir_.string()) + " && " + options.setup +
                               " PATH=" + path + " " + options.wrapper + " " +
-                              shellQuote(STATSSTATS_BINARY);
+                              shellQuote(options.binary);
         for (const std::string& arg : args) command += " " + shellQuote(arg);
         command += options.stdoutFd >= 0
                        ? " >&" + std::to_string(options.stdoutFd)

@@ -159,7 +159,7 @@ STATSSTATS_HOT float toFloat(double d) {
         fractionDigits = digits - integerDigits;
     }
     if (digits == 0) {
-        value = PendingReal{0.0, 0};
+        value = PendingReal{0.0, PendingReal::scaleOf(0)};
         return first;
     }
     std::int64_t exponent;
@@ -168,13 +168,13 @@ STATSSTATS_HOT float toFloat(double d) {
     if (digits <= kMaxQuickDigits && significand <= kMaxExactSignificand &&
         exponent >= PendingReal::kMinExponent && exponent <= PendingReal::kMaxExponent) {
         const auto magnitude = static_cast<double>(significand);
-        value = PendingReal{negative ? -magnitude : magnitude, static_cast<std::int32_t>(exponent)};
+        value = PendingReal{negative ? -magnitude : magnitude, PendingReal::scaleOf(exponent)};
         return p;
     }
     double d;
     p = parseLongReal(start, last, d);
     // Rounded to float here; exponent 0 multiplies and divides by 1, which keeps it as it is.
-    value = PendingReal{toFloat(d), 0};
+    value = PendingReal{toFloat(d), PendingReal::scaleOf(0)};
     return p;
 }
 

@@ -15,15 +15,16 @@ namespace statsstats {
 // Values beyond the 32-bit range give the nearest limit.
 const char* parseIntPrefix(const char* first, const char* last, std::int32_t& value);
 
-// A real read but not yet rounded: `significand` times 10^`exponent`, negated where `negative`,
-// where the significand and the power of ten are exact doubles, so that round()'s one operation
-// is correctly rounded. A line's reals are rounded together, after all are read: their divisions
-// then run back to back. The sign is kept apart by the quick shapes (quick_numbers.hpp), which
-// would otherwise move the significand out of a vector register and back to flip it.
+// A real read but not yet rounded: `significand` times the power of ten at index `scale` of the
+// tables below, scaleOf(exponent) for 10^exponent, or scaleOf(exponent, true) for -10^exponent,
+// which the quick shapes (quick_numbers.hpp) take for a negative real: they keep its significand
+// without its sign, as flipping it would take it out of a vector register and back. The
+// significand and the power of ten are exact doubles, so that round()'s one operation is
+// correctly rounded. A line's reals are rounded together, after all are read: their divisions
+// then run back to back.
 struct PendingReal {
     double significand;
-    std::int32_t exponent;  // from kMinExponent to kMaxExponent
-    bool negative = false;
+    std::int32_t scale;
 
     static constexpr int kMinExponent = -22;
     static constexpr int kMaxExponent = 22;
@@ -46,10 +47,15 @@ struct PendingReal {
         1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1,    1,    1,    1,    1,    1,    1,   1,
         1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,   1};
 
+    // Where kMinExponent <= exponent <= kMaxExponent.
+    static constexpr std::int32_t scaleOf(std::int64_t exponent, bool negative = false) {
+        return static_cast<std::int32_t>(exponent - kMinExponent) +
+               (negative ? static_cast<std::int32_t>(kScales) : 0);
+    }
+
     // The nearest double, then the nearest float, which cannot overflow here.
     float round() const {
-        const std::size_t i =
-            static_cast<std::size_t>(exponent - kMinExponent) + (negative ? kScales : 0);
+        const auto i = static_cast<std::size_t>(scale);
         return static_cast<float>(significand * kMultipliers[i] / kDivisors[i]);
     }
 };

@@ -98,8 +98,7 @@ STATSSTATS_HOT const char* shortExponent(const char* p, std::int64_t& exponent) 
 STATSSTATS_HOT void setPending(PendingReal& value, std::uint64_t significand, bool negative,
                                std::int64_t exponent) {
     value.significand = static_cast<double>(significand);
-    value.exponent = static_cast<std::int32_t>(exponent);
-    value.negative = negative;
+    value.scale = PendingReal::scaleOf(exponent, negative);
 }
 
 // A real of the common shape: a sign or none, up to fifteen digits with a point among the first

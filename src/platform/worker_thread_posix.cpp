@@ -25,6 +25,21 @@ struct WorkerThread::Running {
 
 namespace {
 
+// The C library keeps a thread's own variables at the top of a stack it is given. The thread
+// sanitizer's take most of a megabyte there.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kSanitizerBytes = std::size_t{4} << 20;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr std::size_t kSanitizerBytes = std::size_t{4} << 20;
+#else
+constexpr std::size_t kSanitizerBytes = 0;
+#endif
+#else
+constexpr std::size_t kSanitizerBytes = 0;
+#endif
+constexpr std::size_t kStackBytes = kWorkerStackBytes + kSanitizerBytes;
+
 void* runWork(void* running) noexcept {
     static_cast<WorkerThread::Running*>(running)->work();
     return nullptr;
@@ -42,7 +57,7 @@ WorkerThread::WorkerThread(std::function<void()> work) : running_(std::make_uniq
     // A page below the stack that no access may touch: a stack that runs over faults there,
     // before it could reach other memory.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    running.mappingBytes = kWorkerStackBytes + page;
+    running.mappingBytes = kStackBytes + page;
     running.mapping = ::mmap(nullptr, running.mappingBytes, PROT_READ | PROT_WRITE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (running.mapping == MAP_FAILED) fail(errno, "cannot map a thread's stack");
@@ -50,7 +65,7 @@ WorkerThread::WorkerThread(std::function<void()> work) : running_(std::make_uniq
     pthread_attr_t attributes;
     if (const int error = ::pthread_attr_init(&attributes)) fail(error, "pthread_attr_init");
     int error = ::pthread_attr_setstack(&attributes, static_cast<char*>(running.mapping) + page,
-                                        kWorkerStackBytes);
+                                        kStackBytes);
     if (error == 0) error = ::pthread_create(&running.thread, &attributes, runWork, &running);
     ::pthread_attr_destroy(&attributes);
     if (error != 0) fail(error, "cannot start a thread");

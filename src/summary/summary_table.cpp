@@ -94,7 +94,10 @@ void RowWriter::appendRow(const SummaryRows& rows, std::size_t rate, std::int32_
             writeFlagSummary(out, group, flags, records);
             continue;
         }
-        const std::span<const float> values = std::span<const float>(quantities_).subspan(q);
+        // Quantity q's values, the first at q; none in a row without records.
+        const std::span<const float> values = group.empty()
+                                                  ? std::span<const float>()
+                                                  : std::span<const float>(quantities_).subspan(q);
         const auto [stats, trend] = quantityStats[q++];
         const auto latestFile = [&](float extreme) {
             return latestFileWith(extreme, values, group, records, kQuantityBlocks.size());

@@ -79,6 +79,38 @@ inline std::uint64_t commaMask64(const char* p) {
     return true;
 }
 
+// The same for 256 bytes at once: each 32 bytes' compares are added up per byte (at most eight)
+// and summed once, where four counts of 64 would take four movemasks and popcounts.
+[[gnu::target("avx2")]] inline bool countCommasBeforeAnyLineFeed256Avx2(const char* p,
+                                                                        std::size_t& commas) {
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    __m256i lineFeeds = _mm256_setzero_si256();
+    __m256i commasPerByte = _mm256_setzero_si256();
+    // Written out: the compiler would keep it a loop.
+    const auto add32 = [&](int at) __attribute__((target("avx2"), always_inline)) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        lineFeeds = _mm256_or_si256(lineFeeds, _mm256_cmpeq_epi8(bytes, lineFeed));
+        // A comma compares as -1: subtracting it counts it.
+        commasPerByte = _mm256_sub_epi8(commasPerByte, _mm256_cmpeq_epi8(bytes, comma));
+    };
+    add32(0);
+    add32(32);
+    add32(64);
+    add32(96);
+    add32(128);
+    add32(160);
+    add32(192);
+    add32(224);
+    if (!_mm256_testz_si256(lineFeeds, lineFeeds)) return false;
+    const __m256i sums = _mm256_sad_epu8(commasPerByte, _mm256_setzero_si256());
+    const __m128i halves =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    commas = static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
+             static_cast<std::size_t>(_mm_extract_epi64(halves, 1));
+    return true;
+}
+
 // The commas and the line feeds of 64 bytes, one bit per byte each, as commaMask64Avx2 gives.
 struct ByteMarks {
     std::uint64_t commas;

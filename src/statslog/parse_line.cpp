@@ -98,6 +98,11 @@ STATSSTATS_HOT std::size_t findCommas(const char* data, std::size_t size, CommaP
     return std::min(count, kCommasNeeded);
 }
 
+// Where the next needed comma is this many commas on or further, blocks are passed four at a
+// time. Four blocks of a typical line hold some thirty commas: a try that finds the needed comma
+// among them costs a second pass over them, one at a time.
+constexpr std::size_t kFarComma = 24;
+
 struct ScannedLine {
     const char* end;  // its line feed; null where none comes before the end of the bytes
     std::size_t commas;
@@ -110,22 +115,39 @@ struct ScannedLine {
 findCommasAndLineEnd(const char* first, const char* last, CommaPositions& at) {
     std::size_t count = 0;
     const char* p = first;
-    // Whole blocks without a line feed, most of them only counted.
+    // Whole blocks without a line feed, most of them only counted: four at a time where the next
+    // needed comma is far (the columns not kept), else one at a time up to the block that holds
+    // it, where its place is noted.
     if (last - first >= 64) {
         const char* const lastWhole = last - 64;
-        for (std::size_t inBlock; countCommasBeforeAnyLineFeed64Avx2(p, inBlock);) {
-            if (!holdsNeededComma(count, inBlock)) {
-                count += inBlock;
-            } else if (!noteCommas<Avx2Scan>(commaMask64Avx2(p),
-                                             static_cast<std::size_t>(p - first), inBlock, count,
-                                             at)) {
-                // Column 196 takes the rest of the line: only its end is left to find.
-                return {static_cast<const char*>(
-                            std::memchr(p + 64, '\n', static_cast<std::size_t>(last - p - 64))),
-                        kCommasNeeded};
+        for (bool wholeBlocks = true; wholeBlocks;) {
+            std::size_t inFour;
+            while (kPlan.next[count] >= count + kFarComma && lastWhole - p >= 192 &&
+                   countCommasBeforeAnyLineFeed256Avx2(p, inFour) &&
+                   !holdsNeededComma(count, inFour)) {
+                count += inFour;
+                p += 256;
             }
-            p += 64;
-            if (p > lastWhole) break;
+            for (std::size_t inBlock;;) {
+                if (p > lastWhole || !countCommasBeforeAnyLineFeed64Avx2(p, inBlock)) {
+                    wholeBlocks = false;
+                    break;
+                }
+                if (!holdsNeededComma(count, inBlock)) {
+                    count += inBlock;
+                    p += 64;
+                    continue;
+                }
+                if (!noteCommas<Avx2Scan>(commaMask64Avx2(p), static_cast<std::size_t>(p - first),
+                                          inBlock, count, at)) {
+                    // Column 196 takes the rest of the line: only its end is left to find.
+                    return {static_cast<const char*>(
+                                std::memchr(p + 64, '\n', static_cast<std::size_t>(last - p - 64))),
+                            kCommasNeeded};
+                }
+                p += 64;
+                break;
+            }
         }
     }
     // The block with the line feed, or the last few bytes, padded with zeros (neither commas nor

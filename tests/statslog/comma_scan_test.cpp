@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace statsstats {
@@ -49,6 +51,39 @@ TEST(CommaScan, AgreesWithAByteByByteScan) {
         EXPECT_EQ(masks[m](allCommas.data()), ~std::uint64_t{0}) << "form " << m;
     }
 }
+
+#if defined(STATSSTATS_AVX2_SCAN)
+// What the one-pass scan takes of the blocks it only passes over, 64 and 256 bytes at a time: no
+// count where any byte is a line feed, else the number of commas; blocks of every density of
+// commas, up to all of them (a count per byte lane reaches eight).
+TEST(CommaScan, CountsOfPassedBlocksAgreeWithAByteByByteCount) {
+    if (!runsCommaScan(CommaScan::avx2)) GTEST_SKIP() << "no AVX2 here";
+    std::mt19937_64 random(27);
+    for (int i = 0; i < 20000; ++i) {
+        char bytes[256];
+        const auto commaChance = static_cast<unsigned>(random() % 9);  // in eighths
+        const bool lineFeed = random() % 4 == 0;
+        for (char& c : bytes) {
+            c = random() % 8 < commaChance ? ',' : "0123456789.-e\x80\xac"[random() % 15];
+        }
+        if (lineFeed) bytes[random() % 256] = '\n';
+        const std::string text(bytes, sizeof bytes);
+        for (const std::size_t size : {std::size_t{64}, std::size_t{256}}) {
+            const std::string_view block = std::string_view(text).substr(0, size);
+            const bool expectCount = block.find('\n') == std::string_view::npos;
+            const auto expected =
+                static_cast<std::size_t>(std::count(block.begin(), block.end(), ','));
+            std::size_t commas = 0;
+            const bool counted = size == 64 ? countCommasBeforeAnyLineFeed64Avx2(bytes, commas)
+                                            : countCommasBeforeAnyLineFeed256Avx2(bytes, commas);
+            ASSERT_EQ(counted, expectCount) << size << " bytes, block " << i;
+            if (counted) {
+                ASSERT_EQ(commas, expected) << size << " bytes, block " << i;
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace statsstats

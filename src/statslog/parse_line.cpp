@@ -357,6 +357,8 @@ STATSSTATS_HOT void convertColumns(const char* data, const char* end, const Comm
 }
 
 #if defined(STATSSTATS_AVX2_SCAN)
+// convertColumns with the reals read in vector registers: a copy of its own, as a function
+// without the target could not take readRealsAvx2 inline.
 [[gnu::target("avx2,popcnt,bmi,bmi2"), gnu::always_inline]] inline void convertColumnsAvx2(
     const char* data, const char* end, const CommaPositions& at, StatsRecord& record) {
     std::array<PendingReal, kRealCount> reals;

@@ -145,41 +145,13 @@ TEST(ParseStatsLine, ExtraColumnsAndCarriageReturnChangeNothing) {
 // Random lines, set against the naive reading that splits at every comma and converts each
 // kept column on its own: columns of every width (so that the kept ones, and the commas that
 // end them, fall anywhere in the 64-byte blocks of the comma scan), numbers of every shape side
-// by side (the reals are read in pairs, some on a quick path, some on a careful one), empty
-// columns, and lines of 190 to 200 columns. Every comma scan this processor runs is tried.
+// by side (some read by a quick shape, some the careful way), empty columns, and lines of 190 to
+// 200 columns. Every comma scan this processor runs is tried.
 TEST(ParseStatsLine, AgreesWithSplittingAtEveryComma) {
-    const std::string wide = "1" + std::string(90, '0');
-    const std::string texts[] = {"-52.83261",
-                                 "1.038025e-006",
-                                 "0.07041157",
-                                 "51200",
-                                 "",
-                                 "x",
-                                 " 7.5",
-                                 "1e-40",
-                                 "-0",
-                                 "1e39",
-                                 "0.1234567890123456789",
-                                 "12345678",
-                                 "3.5d2",
-                                 "+.5",
-                                 "16",
-                                 "-2147483649",
-                                 wide,
-                                 "Strain 12",
-                                 std::string(70, 'n'),
-                                 "2147483647",
-                                 "5.",
-                                 "\r"};
     std::mt19937_64 random(11);
     for (int i = 0; i < 3000; ++i) {
         const std::size_t columns = 190 + random() % 11;
-        std::string line;
-        for (std::size_t c = 0; c < columns; ++c) {
-            line += texts[random() % std::size(texts)];
-            line += ',';
-        }
-        line.pop_back();
+        const std::string line = testing::randomDataLine(random, columns);
 
         const std::optional<StatsRecord> naive = testing::naiveRecord(line);
         for (const CommaScan scan : {CommaScan::portable, CommaScan::sse2, CommaScan::avx2}) {

@@ -50,11 +50,10 @@ inline std::string dataLine(const Fields& fields) {
     return line;
 }
 
-// A line (without its line feed) of a random kind, as a log may hold anything: mostly data lines
-// of 190 to 200 columns whose columns have every width and shape (so that kept columns and their
-// commas fall anywhere in the scan's 64-byte blocks), and blank lines, carriage returns, long
-// lines without a comma, lines of only commas, lines of a thousand columns.
-inline std::string randomLine(std::mt19937_64& random) {
+// A line (without its line feed) of `columns` columns of every width and shape, so that kept
+// columns and their commas fall anywhere in the scan's 64-byte blocks, and numbers of every shape
+// stand side by side; the alarm flags mostly 0, as in a log, so that their run is read in one go.
+inline std::string randomDataLine(std::mt19937_64& random, std::size_t columns) {
     static const std::string kTexts[] = {"-52.83261",
                                          "1.038025e-006",
                                          "0.07041157",
@@ -79,6 +78,20 @@ inline std::string randomLine(std::mt19937_64& random) {
                                          "2147483647",
                                          "5.",
                                          "\r"};
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const bool flag = c >= 185 && c < 192 && random() % 4 != 0;
+        line += flag ? std::string("0") : kTexts[random() % std::size(kTexts)];
+        line += ',';
+    }
+    line.pop_back();
+    return line;
+}
+
+// A line (without its line feed) of a random kind, as a log may hold anything: mostly data lines
+// of 190 to 200 columns, and blank lines, carriage returns, long lines without a comma, lines of
+// only commas, lines of a thousand columns.
+inline std::string randomLine(std::mt19937_64& random) {
     switch (random() % 12) {
         case 0:
             return "";
@@ -89,18 +102,8 @@ inline std::string randomLine(std::mt19937_64& random) {
         case 3:
             return std::string(random() % 300, ',');
         default:
-            break;
+            return randomDataLine(random, random() % 8 == 0 ? 1000 : 190 + random() % 11);
     }
-    const std::size_t columns = random() % 8 == 0 ? 1000 : 190 + random() % 11;
-    std::string line;
-    for (std::size_t c = 0; c < columns; ++c) {
-        // The alarm flags mostly 0, as in a log, so that the run of them is read in one go.
-        const bool flag = c >= 185 && c < 192 && random() % 4 != 0;
-        line += flag ? std::string("0") : kTexts[random() % std::size(kTexts)];
-        line += ',';
-    }
-    line.pop_back();
-    return line;
 }
 
 // `count` copies of the same data line.

@@ -15,7 +15,7 @@ VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
 .PHONY: all demo test bench benchmarks cores clean windows windows-test windows-tools \
-	windows-compare dist
+	windows-compare dist reference
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -29,6 +29,13 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSTATSSTATS_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+
+# The summary table's fixture made again from its log by tools/reference_stats.py, which
+# computes it outside the tool; the statistics tests' reference rows are printed by
+# `python3 tools/reference_stats.py`. `make test` checks that both reproduce what is committed.
+reference:
+	python3 tools/reference_stats.py --table tests/fixtures/summary_log.csv \
+		"logs/site 1,run.csv" > tests/fixtures/summary_table.csv
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSTATSSTATS_BENCH=ON $(CMAKE_FLAGS)

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "baseline_reader.hpp"
+#include "driver/console.hpp"
 #include "driver/parallel_rows.hpp"
 #include "driver/steps.hpp"
 #include "grouping/scan_rate_index.hpp"
 #include "log_fixture.hpp"
+#include "platform/entropy.hpp"
 #include "statslog/parse_line.hpp"
 #include "summary/summary_table.hpp"
 
@@ -21,7 +23,7 @@ namespace {
 constexpr long kFiles = 6250;  // x 16 channels = 100,000 lines
 
 StatsRecordList readQuietly(const std::string& path) {
-    ShortLineWarnings none(nullptr, path);
+    ShortLineWarnings none(path);
     return readStatsLog(path, none);
 }
 
@@ -96,7 +98,7 @@ void BM_SummaryStep(benchmark::State& state) {
     const StatsRecordList records = readQuietly(path);
     std::size_t tableBytes = 0;
     for (auto _ : state) {
-        const ScanRateIndex index = buildScanRateIndex(records);
+        const ScanRateIndex index = buildScanRateIndex(records, platform::drawRandomBits());
         const SummaryRows rows(path, records, index);
         tableBytes = summaryHeader().size();
         writeRowsInParallel(rows, 1, [&](std::string_view piece) { tableBytes += piece.size(); });

@@ -75,7 +75,8 @@ void summariseBytes(const std::uint8_t* data, std::size_t size) {
     // for every such input.
     if (records.empty()) return;
 
-    const ScanRateIndex index = buildScanRateIndex(records);
+    // Any key: the index is the same whatever the key, and a fixed one keeps inputs reproducible.
+    const ScanRateIndex index = buildScanRateIndex(records, 0x243F6A8885A308D3);
     check(index.rateOfRecord.size() == records.size(), "every record has a rate");
     std::int64_t rows = 0;
     for (const std::int32_t count : index.channelCounts) rows += std::max(count, 0);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks the include graph of src/: each folder includes only the folders below it, main only the
-# driver, and the pure folders neither the system's headers nor the standard library's threads
-# and files (those belong to platform/ and the driver).
+# driver, and the pure folders neither the system's headers nor the standard library's threads,
+# files and entropy (<random>: random_device reads the system's) (those belong to platform/ and
+# the driver).
 #
 #   statslog  <-  grouping  <-  summary  <-  driver  ->  platform
 #   statistics <--------------'
@@ -35,9 +36,9 @@ for folder in statslog statistics grouping summary platform driver; do
     for file in "$folder"/*; do check "$file" "$folder"; done
 done
 check main.cpp main
-if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal|thread|mutex|atomic|future|condition_variable|barrier|latch|semaphore|stop_token|filesystem|fstream)(\.h)?>' \
+if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal|thread|mutex|atomic|future|condition_variable|barrier|latch|semaphore|stop_token|filesystem|fstream|random)(\.h)?>' \
     statslog/* statistics/* grouping/* summary/*; then
-    echo "a header of the system, of threads or of files outside platform/ and the driver"
+    echo "a header of the system, of threads, of files or of its entropy outside platform/ and the driver"
     status=1
 fi
 if grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|signal|spawn|windows|io|shellapi|sys/[a-z]+|csignal)(\.h)?>' \

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "statslog/stats_record.hpp"
-#include "support/column_names.hpp"
+#include "tools/column_names.hpp"
 
 namespace {
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     for (int column = 1; column <= statsstats::kColumnCount; ++column) {
-        out += statsstats::testing::columnName(column) + ",";
+        out += statsstats::tools::columnName(column) + ",";
     }
     out.back() = '\n';
 

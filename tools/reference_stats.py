@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Reference statistics for tests/statistics/statistics_test.cpp, computed outside the tool.
+"""Reference statistics and a reference summary table, computed outside the tool.
 
-    python3 tools/reference_stats.py
+    python3 tools/reference_stats.py [--check FILE]
+    python3 tools/reference_stats.py --table LOG LOGPATH [--check FILE]
 
-Prints the rows of the test's reference table: for each list, its mean, maximum, minimum,
-variance, skew, kurtosis, y-intercept, beta and correlation as exact hexadecimal doubles.
+The first prints the rows of the reference table of tests/statistics/statistics_test.cpp: for
+each list, its mean, maximum, minimum, variance, skew, kurtosis, y-intercept, beta and
+correlation as exact hexadecimal doubles. The second prints the summary table of the stats log
+LOG, with LOGPATH in its first column, as the tool would write it on Linux: what
+tests/fixtures/summary_table.csv holds for tests/fixtures/summary_log.csv (make reference
+writes it). With --check, nothing is printed: the exit status says whether FILE holds the
+rows, or is the table, byte for byte.
 
 Python floats are IEEE doubles rounded to nearest after every operation, as the tool's are.
 Every statistic is written out here operation by operation in the order and grouping it is
@@ -15,9 +21,17 @@ code, so a regrouped product or a reordered sum there shows as a changed row.
 
 The long lists come from generated(), which the test repeats in C++ so that the table need not
 spell out hundreds of values; both draw the same integers and divide them in double precision.
+
+The table is built from the rules the README gives, one after another and as slowly as they
+read: the log split at line feeds and commas, each kept column converted by a regular
+expression and Python's correctly rounded float(), each row's records found by a scan of the
+whole log, its statistics by descriptive() and trend(), its extremes' files and its flags by
+more scans. Nothing is shared with the C++ code.
 """
 import math
+import re
 import struct
+import sys
 from fractions import Fraction
 
 
@@ -223,16 +237,179 @@ def wrapped(items, indent, close):
     return "\n".join(lines)
 
 
-def main():
+def rows_text():
+    lines = []
     for name, (text, values) in ROWS:
         stats = descriptive(values) + trend(values)
-        print(f'    {{"{name}",')
+        lines.append(f'    {{"{name}",')
         if text.startswith("{"):
-            print(wrapped(text[1:-1].split(", ") if values else [], 5, ","))
+            lines.append(wrapped(text[1:-1].split(", ") if values else [], 5, ","))
         else:
-            print(f"     {text},")
-        print(wrapped([cpp_double(x) for x in stats], 5, "},"))
+            lines.append(f"     {text},")
+        lines.append(wrapped([cpp_double(x) for x in stats], 5, "},"))
+    return "\n".join(lines) + "\n"
+
+
+# The summary table.
+
+COLUMNS = 196
+INT_PREFIX = re.compile(rb"[ \t\n\v\f\r]*([+-]?)([0-9]*)")
+REAL_PREFIX = re.compile(rb"[ \t\n\v\f\r]*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+))(?:[eEdD]([+-]?[0-9]+))?")
+
+# The kept columns, counted from 1.
+TEXTS = {"filename": 1, "channelname": 17}
+INTS = {"channelcount": 2, "channel": 13, "zerovarianceflag": 186, "emptyscaleflag": 187,
+        "yellowlineflag": 188, "redlineflag": 189, "fullscaleflag": 190,
+        "hplpvarianceflag": 191, "hplpmaxflag": 192}
+REALS = {"scanrate": 4, "cal": 14, "scalefactor": 15, "offset": 16, "mean": 18, "max": 19,
+         "min": 20, "variance": 21, "skew": 22, "kurtosis": 23, "damage": 38,
+         "psdpeakfreq": 171, "psd99pctfreq": 193}
+FLAGS = ["zerovarianceflag", "emptyscaleflag", "yellowlineflag", "redlineflag",
+         "fullscaleflag", "hplpvarianceflag", "hplpmaxflag"]
+# (field, singular stem, plural stem) in table order; None is the flag columns.
+BLOCKS = [("mean", "mean", "means"), ("max", "max", "maxes"), ("min", "min", "mins"),
+          ("variance", "variance", "variances"), ("skew", "skew", "skews"),
+          ("kurtosis", "kurtosis", "kurtosi"), ("cal", "cal", "cals"),
+          ("psdpeakfreq", "psdpeakfreq", "psdpeakfreqs"),
+          ("scalefactor", "scalefactor", "scalefactors"), ("offset", "offset", "offsets"),
+          ("damage", "damage", "damage"), None,
+          ("psd99pctfreq", "psd99pctfreq", "psd99pctfreqs")]
+
+
+def parse_int(text):
+    """The numeric prefix after white space, saturated at the 32-bit limits; 0 without one."""
+    sign, digits = INT_PREFIX.match(text).groups()
+    value = int(digits) if digits else 0
+    value = -value if sign == b"-" else value
+    return max(-2**31, min(2**31 - 1, value))
+
+
+def parse_real(text):
+    """The longest real prefix after white space, rounded to double, then to float (an
+    infinity where too large); 0 without one."""
+    m = REAL_PREFIX.match(text)
+    if not m:
+        return 0.0
+    spelled = m.group(1) + (b"e" + m.group(2) if m.group(2) is not None else b"")
+    value = float(spelled)
+    try:
+        return f32(value)
+    except OverflowError:
+        return math.copysign(math.inf, value)
+
+
+def read_log(data):
+    """The records of a log: dicts of the kept fields, in log order."""
+    if data[:2] in (b"\xff\xfe", b"\xfe\xff") or b"\0" in data.split(b"\n", 1)[0]:
+        raise ValueError("a log the tool refuses")
+    records = []
+    for line in data.split(b"\n")[1:]:
+        if line in (b"", b"\r"):
+            continue
+        columns = line.split(b",", COLUMNS - 1)
+        if len(columns) < COLUMNS:
+            continue
+        record = {name: columns[n - 1] for name, n in TEXTS.items()}
+        record.update({name: parse_int(columns[n - 1]) for name, n in INTS.items()})
+        record.update({name: parse_real(columns[n - 1]) for name, n in REALS.items()})
+        records.append(record)
+    return records
+
+
+def table_text(text):
+    """A text as the table holds it: quoted where a comma or a line break would split it, or
+    where it starts with a quote."""
+    if text.startswith(b'"') or any(c in text for c in (b",", b"\r", b"\n")):
+        return b'"' + text.replace(b'"', b'""') + b'"'
+    return text
+
+
+def table_real(x):
+    """Six significant digits in general notation, three exponent digits; every not-a-number
+    here comes of an invalid operation: the x86 indefinite, -1.#IND."""
+    if math.isnan(x):
+        return b"-1.#IND"
+    if math.isinf(x):
+        return b"1.#INF" if x > 0 else b"-1.#INF"
+    text = "%.6g" % x
+    if "e" in text:
+        mantissa, exponent = text.split("e")
+        text = mantissa + "e" + exponent[0] + exponent[1:].rjust(3, "0")
+    return text.encode()
+
+
+def latest_file(records, field, value):
+    found = b"none"
+    for record in records:
+        if record[field] == value:
+            found = record["filename"]
+    return found
+
+
+def summary_table(data, log_path):
+    records = read_log(data)
+    header = ["intputfile", "numfiles", "scanrate", "channel", "channelname"]
+    for block in BLOCKS:
+        if block is None:
+            header += ["sumofflags"] + ["last" + flag + "file" for flag in FLAGS]
+            continue
+        _, s, p = block
+        header += ["meanof" + p, "maxof" + p, "max" + s + "filename", "minof" + p,
+                   "min" + s + "filename", "varianceof" + p, "skewof" + p, "kurtosisof" + p,
+                   "lryintof" + p, "lrbetaof" + p, "lrcorrelationof" + p]
+    lines = [",".join(header).encode()]
+    # The scan rates in order of first appearance, each with its first record's channel count.
+    rates = []
+    for record in records:
+        if not any(rate == record["scanrate"] for rate, _ in rates):
+            rates.append((record["scanrate"], record["channelcount"]))
+    for rate, count in rates:
+        for channel in range(max(count, 0)):
+            row = [r for r in records if r["scanrate"] == rate and r["channel"] == channel]
+            fields = [table_text(log_path), str(len(row)).encode(), table_real(rate),
+                      str(channel).encode(), table_text(row[-1]["channelname"] if row else b"")]
+            for block in BLOCKS:
+                if block is None:
+                    total = sum(r[flag] for r in row for flag in FLAGS) % 2**32
+                    fields.append(str(total).encode())
+                    fields += [table_text(latest_file(row, flag, 1)) for flag in FLAGS]
+                    continue
+                values = [r[block[0]] for r in row]
+                mean, maximum, minimum, variance, skew, kurtosis = descriptive(values)
+                y_intercept, beta, correlation = trend(values)
+                fields += [table_real(mean), table_real(maximum),
+                           table_text(latest_file(row, block[0], maximum)),
+                           table_real(minimum), table_text(latest_file(row, block[0], minimum)),
+                           table_real(variance), table_real(skew), table_real(kurtosis),
+                           table_real(y_intercept), table_real(beta), table_real(correlation)]
+            lines.append(b",".join(fields))
+    return b"\n".join(lines) + b"\n"
+
+
+def main(args):
+    check = None
+    if "--check" in args:
+        at = args.index("--check")
+        check, args = args[at + 1], args[:at] + args[at + 2:]
+    if args and args[0] == "--table":
+        with open(args[1], "rb") as log:
+            made = summary_table(log.read(), args[2].encode())
+        if check is None:
+            sys.stdout.buffer.write(made)
+            return 0
+        with open(check, "rb") as committed:
+            same = committed.read() == made
+    else:
+        made = rows_text()
+        if check is None:
+            sys.stdout.write(made)
+            return 0
+        with open(check, encoding="utf-8") as test:
+            same = made in test.read()
+    if not same:
+        print(f"reference_stats.py: {check} is not what the reference makes", file=sys.stderr)
+    return 0 if same else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

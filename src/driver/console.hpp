@@ -5,16 +5,17 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/program.hpp"
 #include "platform/console.hpp"
 #include "statslog/read_stats_log.hpp"
 
 namespace statsstats {
 
-// Writes "statsstats: " and `message` as one line on `err`.
-void printError(platform::ConsoleStream& err, const std::string& message);
-
-// Whether `e` says that memory ran out: std::bad_alloc's own words say nothing to a user.
+// What a failure says to the user: kOutOfMemory where memory ran out, whose own words say
+// nothing; else what() as it stands.
+std::string reasonOf(const std::exception& e);
 bool isOutOfMemory(const std::exception& e);
 
 // The console report: fixed labels, values written as the table writes them. Remembers the
@@ -33,35 +34,41 @@ class ConsoleReport {
     void write(std::string_view text);
     // Ends a half-written line, so that a message on stderr does not land inside it.
     void endLine() { line("", ""); }
+    // Shows what has been written so far, before a message on stderr.
+    void flush();
 
-    // Why the report could not be written, or "" if it was.
-    const std::string& failure() const { return failure_; }
+    // Throws std::runtime_error, saying why, where a part of the report could not be written.
+    void checkWritten() const;
 
   private:
-    void check(const std::string& failure);
+    template <class Action>
+    void attempt(Action action);
 
     platform::ConsoleStream& out_;
-    std::string failure_;
+    std::string failure_;  // the first
 };
 
-// Reports the short lines of a log on `err` (nowhere if null): the first twenty one by one, in
-// log order, then, at finish(), the total. A damaged log of millions of lines would otherwise
-// bury the console.
-class ShortLineWarnings {
+// The short lines of a log as the console shows them: the first twenty one by one, in log order,
+// then their total. A damaged log of millions of lines would otherwise bury the console. They
+// are gathered while the log is read and shown once the reading line is complete, so that none
+// lands inside it.
+class ShortLineWarnings : public ShortLineSink {
   public:
     static constexpr std::uint64_t kShown = 20;
 
-    ShortLineWarnings(platform::ConsoleStream* err, const std::string& path)
-        : err_(err), path_(path) {}
+    explicit ShortLineWarnings(const std::string& path) : path_(path) {}
 
-    void operator()(const ShortLine& line);
-    // Counts `count` more that come after every one shown.
-    void countMore(std::uint64_t count) { count_ += count; }
-    void finish() const;
+    std::uint64_t takesOneByOne() const override { return kShown; }
+    void shortLine(const ShortLine& line) override;
+    void moreShortLines(std::uint64_t count) override { count_ += count; }
+
+    bool empty() const { return count_ == 0; }
+    // Says the warnings gathered, then their total where some were not shown.
+    void print(Messages& messages) const;
 
   private:
-    platform::ConsoleStream* err_;
     std::string path_;
+    std::vector<ShortLine> shown_;
     std::uint64_t count_ = 0;
 };
 

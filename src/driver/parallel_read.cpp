@@ -20,7 +20,8 @@ struct Part {
     bool first = false;
     bool last = false;
     StatsRecordList records{platform::backWithHugePages};
-    // The first short lines, numbered from the part's first line: no more can be shown.
+    // The first short lines, numbered from the part's first line: as many as the sink takes
+    // one by one, as any of them may be among those it takes.
     std::vector<ShortLine> shown;
     std::uint64_t shortLines = 0;
     std::uint64_t lines = 0;
@@ -29,7 +30,7 @@ struct Part {
 
 // Where the line after the one that holds byte `from` starts: just after the first line feed
 // found from there on; none where the log, as far as it reaches now, has no line feed there.
-std::optional<std::uint64_t> nextLineStart(const PlacedBytes& log, std::uint64_t from) {
+std::optional<std::uint64_t> nextLineStart(const RandomAccessLog& log, std::uint64_t from) {
     std::vector<char> window(std::size_t{1} << 16);
     while (from < log.size) {
         const std::size_t got = log.readAt(from, window);
@@ -44,12 +45,12 @@ std::optional<std::uint64_t> nextLineStart(const PlacedBytes& log, std::uint64_t
     return std::nullopt;
 }
 
-void readPart(const PlacedBytes& log, Part& part) {
+void readPart(const RandomAccessLog& log, std::uint64_t oneByOne, Part& part) {
     try {
         StatsLogReader reader(
             part.records,
-            [&part](const ShortLine& line) {
-                if (part.shown.size() < ShortLineWarnings::kShown) part.shown.push_back(line);
+            [&part, oneByOne](const ShortLine& line) {
+                if (part.shown.size() < oneByOne) part.shown.push_back(line);
                 ++part.shortLines;
             },
             part.first ? StatsLogReader::FirstLine::header : StatsLogReader::FirstLine::data);
@@ -73,9 +74,8 @@ void readPart(const PlacedBytes& log, Part& part) {
 
 }  // namespace
 
-std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t parts,
-                                           ShortLineWarnings& warnings,
-                                           std::uint64_t minPartBytes) {
+std::optional<StatsRecordList> readInParts(const RandomAccessLog& log, std::size_t parts,
+                                           ShortLineSink& shortLines, std::uint64_t minPartBytes) {
     const std::uint64_t size = log.size;
     parts = static_cast<std::size_t>(
         std::min<std::uint64_t>(parts, size / std::max<std::uint64_t>(minPartBytes, 1)));
@@ -106,32 +106,38 @@ std::optional<StatsRecordList> readInParts(const PlacedBytes& log, std::size_t p
     cut.back().last = true;
     cut.back().end = size;
 
+    const std::uint64_t oneByOne = shortLines.takesOneByOne();
     std::vector<platform::WorkerThread> threads;
     std::size_t started = 1;
     try {
         threads.reserve(parts - 1);
         for (; started < parts; ++started) {
             Part& part = cut[started];
-            threads.emplace_back([&log, &part] { readPart(log, part); });
+            threads.emplace_back([&log, oneByOne, &part] { readPart(log, oneByOne, part); });
         }
     } catch (const std::exception&) {
         // No thread to spare (or no memory to start one): the rest are read here.
     }
-    readPart(log, cut[0]);
-    for (std::size_t k = started; k < parts; ++k) readPart(log, cut[k]);
+    readPart(log, oneByOne, cut[0]);
+    for (std::size_t k = started; k < parts; ++k) readPart(log, oneByOne, cut[k]);
     for (platform::WorkerThread& thread : threads) thread.join();
 
     if (std::any_of(cut.begin(), cut.end(), [](const Part& part) { return part.failure; })) {
         return std::nullopt;
     }
     std::uint64_t firstLine = 1;
+    std::uint64_t handedOver = 0;
     for (const Part& part : cut) {
         for (const ShortLine& line : part.shown) {
-            warnings(ShortLine{firstLine + line.lineNumber - 1, line.columns});
+            if (handedOver == oneByOne) break;
+            shortLines.shortLine(ShortLine{firstLine + line.lineNumber - 1, line.columns});
+            ++handedOver;
         }
-        warnings.countMore(part.shortLines - part.shown.size());
         firstLine += part.lines;
     }
+    std::uint64_t total = 0;
+    for (const Part& part : cut) total += part.shortLines;
+    shortLines.moreShortLines(total - handedOver);
     StatsRecordList records = std::move(cut[0].records);
     for (std::size_t k = 1; k < parts; ++k) records.append(std::move(cut[k].records));
     return records;

@@ -4,20 +4,26 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "driver/console.hpp"
+#include "driver/program.hpp"
 #include "driver/steps.hpp"
 #include "grouping/row_groups.hpp"
 #include "platform/arguments.hpp"
 #include "platform/console.hpp"
+#include "platform/file_replacement.hpp"
 #include "platform/post_analysis.hpp"
 #include "platform/run_state.hpp"
+#include "platform/system_failure.hpp"
 
 namespace statsstats {
 namespace {
 
+// The table the run writes, in the working directory, and the site's batch file it then runs.
+const platform::ReplacedFile kSummaryTable{"statsstatslog.csv", "summary table", "the old table"};
 constexpr const char* kPostAnalysisCommand = "ruvo-postanalysis.bat";
 
 std::int64_t wallClockSeconds() {
@@ -25,17 +31,14 @@ std::int64_t wallClockSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// What a failure says to the user: std::bad_alloc's own words say nothing.
-std::string describe(const std::exception& e, const std::string& path) {
-    return isOutOfMemory(e) ? "out of memory while summarising '" + path + "'" : e.what();
-}
-
-// The steps of one run, each reporting what it did on the console.
+// The steps of one run, each reporting what it did on the console. A step that fails throws
+// std::runtime_error with the message for the user (runStatsstats prints it); a signal that
+// interrupted the table, platform::Interrupted.
 class Run {
   public:
-    Run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
+    Run(const std::string& path, platform::ConsoleStream& out, Messages& messages,
         platform::RunState& state)
-        : path_(path), report_(out), err_(err), state_(state) {}
+        : path_(path), report_(out), messages_(messages), state_(state) {}
 
     void reportStart() {
         report_.line("ruvoversion:\t", kReportVersion);
@@ -43,67 +46,74 @@ class Run {
         report_.line("filename:\t", path_);
     }
 
-    // The log's records, or none when it cannot be read (the reason then given).
-    std::optional<StatsRecordList> read() {
+    // The log's records. The short lines are shown once the reading line is complete, and the
+    // line is ended before any failure is.
+    StatsRecordList read() {
         report_.write("reading stats log: ");
-        ShortLineWarnings warnings(&err_, path_);
+        ShortLineWarnings warnings(path_);
         try {
             StatsRecordList records = readStatsLog(path_, warnings);
-            warnings.finish();
             report_.write("done\n");
+            if (!warnings.empty()) report_.flush();
+            warnings.print(messages_);
             return records;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             report_.endLine();
-            warnings.finish();
-            printError(err_, describe(e, path_));
-            return std::nullopt;
+            warnings.print(messages_);
+            throw;
         }
     }
 
-    // The count and four sample means; false, with the reason given, when there are too few
-    // records to go on.
-    bool reportRecords(const StatsRecordList& records) {
+    // The count and four sample means; a failure where there are too few records to go on.
+    void reportRecords(const StatsRecordList& records) {
         const std::size_t n = records.size();
         report_.line("stats lines:\t", n);
         if (n < 2) {
-            printError(err_, "'" + path_ + "' has " + std::to_string(n) +
-                                 (n == 1 ? " data line" : " data lines") +
-                                 "; at least 2 are needed");
-            return false;
+            throw std::runtime_error("'" + path_ + "' has " + std::to_string(n) +
+                                     (n == 1 ? " data line" : " data lines") +
+                                     "; at least 2 are needed");
         }
         report_.realLine("first mean:\t", records[0].mean);
         report_.realLine("second mean:\t", records[1].mean);
         report_.realLine("next last mean:\t", records[n - 2].mean);
         report_.realLine("last mean:\t", records[n - 1].mean);
-        return true;
     }
 
-    // What became of the table: why there is none, or the signal that interrupted it.
-    struct TableOutcome {
-        std::string failure;
-        int interruptedBy = 0;
-    };
-
-    // Writes the table. Records in no row are reported first, whatever becomes of the table.
-    TableOutcome writeTable(const StatsRecordList& records) {
-        try {
-            const ScanRateIndex index = indexScanRates(path_, records);
-            if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
-                printError(err_, "warning: " + std::to_string(inNoRow) + " of " +
-                                     std::to_string(records.size()) + " records of '" + path_ +
-                                     "' are in no row of the table: their channel number is "
-                                     "negative or not below the channel count of their scan rate");
-            }
-            return {"", writeSummaryTable(path_, records, index, kSummaryTableName)};
-        } catch (const std::exception& e) {
-            return {describe(e, path_)};
+    // Writes the table: the records in no row reported first, whatever becomes of the table;
+    // the rows built; then the old table replaced by them, in the table's phase.
+    void writeTable(const StatsRecordList& records) {
+        const ScanRateIndex index = indexScanRates(path_, records);
+        if (const std::size_t inNoRow = countRecordsInNoRow(records, index); inNoRow > 0) {
+            messages_.print("warning: " + std::to_string(inNoRow) + " of " +
+                            std::to_string(records.size()) + " records of '" + path_ +
+                            "' are in no row of the table: their channel number is "
+                            "negative or not below the channel count of their scan rate");
         }
-    }
-
-    // Ends the run by the signal that interrupted the table, as it would have ended uncaught.
-    int endBy(int signal) {
-        state_.endBy(signal);
-        return 128 + signal;  // should the signal not end the process
+        try {
+            // Refused here, before the disk is touched, where the table's size is corrupt.
+            const SummaryRows rows(path_, records, index);
+            // The table's phase begins: Ctrl-C, SIGTERM and SIGHUP are noted, and stop the
+            // writing at its next step, the old table kept (run_state.hpp).
+            platform::RunState::TableWriting writing(state_);
+            try {
+                writeSummaryTable(rows, kSummaryTable, writing);
+            } catch (const std::exception&) {
+                // A signal outranks the failure it may have caused.
+                if (const int signal = writing.finish(); signal != 0) {
+                    throw platform::Interrupted(signal);
+                }
+                throw;
+            }
+            // The phase ends; a signal that came even after the new table was in place ends
+            // the run by it.
+            if (const int signal = writing.finish(); signal != 0) {
+                throw platform::Interrupted(signal);
+            }
+        } catch (const std::bad_alloc&) {
+            throw kSummaryTable.cannotWrite(platform::kOutOfMemory);
+        } catch (const LogTooLarge& e) {
+            throw kSummaryTable.cannotWrite(e.what());
+        }
     }
 
     // The report ends with its times whatever became of the table.
@@ -115,85 +125,107 @@ class Run {
         report_.realLine("elapsed minutes:\t", static_cast<double>(elapsed) / 60.0);
     }
 
-    const std::string& reportFailure() const { return report_.failure(); }
+    void checkReport() const { report_.checkWritten(); }
 
     // The site's post-analysis runs whatever it finds; its outcome is not ours to judge, but a
     // command interpreter that cannot even be started is a failure of the run.
-    int handOver() {
-        std::string notStarted;
-        {
+    void handOver() {
+        try {
+            // The batch file's phase: the interrupts are its to answer (run_state.hpp).
             const platform::RunState::BatchFile batchFile(state_);
-            notStarted = platform::runPostAnalysis(kPostAnalysisCommand, batchFile);
+            platform::runPostAnalysis(kPostAnalysisCommand, batchFile);
+        } catch (const platform::SystemFailure& e) {
+            throw std::runtime_error(std::string("cannot run the post-analysis '") +
+                                     kPostAnalysisCommand + "': " + e.what());
         }
-        if (notStarted.empty()) return 0;
-        return fail(std::string("cannot run the post-analysis '") + kPostAnalysisCommand +
-                    "': " + notStarted);
-    }
-
-    int fail(const std::string& message) {
-        printError(err_, message);
-        return 1;
     }
 
   private:
     const std::string& path_;
     const std::int64_t startTime_ = wallClockSeconds();
     ConsoleReport report_;
-    platform::ConsoleStream& err_;
+    Messages& messages_;
     platform::RunState& state_;
 };
 
-int run(const std::string& path, platform::ConsoleStream& out, platform::ConsoleStream& err,
-        platform::RunState& state) {
-    Run run(path, out, err, state);
+void run(const std::string& path, platform::ConsoleStream& out, Messages& messages,
+         platform::RunState& state) {
+    Run run(path, out, messages, state);
     run.reportStart();
-    Run::TableOutcome table;
+    std::exception_ptr tableFailure;
     {
         // The records, released before the batch file starts.
-        std::optional<StatsRecordList> records = run.read();
-        if (!records || !run.reportRecords(*records)) return 1;
-        table = run.writeTable(*records);
+        const StatsRecordList records = run.read();
+        run.reportRecords(records);
+        try {
+            run.writeTable(records);
+        } catch (const platform::Interrupted&) {
+            throw;
+        } catch (const std::exception&) {
+            tableFailure = std::current_exception();
+        }
     }
-    if (table.interruptedBy != 0) return run.endBy(table.interruptedBy);
     run.reportEnd();
     // Without the table or the report the post-analysis has nothing to go on.
-    if (!table.failure.empty()) return run.fail(table.failure);
-    if (!run.reportFailure().empty()) {
-        return run.fail("cannot write the console report to standard output: " +
-                        run.reportFailure());
-    }
-    return run.handOver();
+    if (tableFailure) std::rethrow_exception(tableFailure);
+    run.checkReport();
+    run.handOver();
 }
 
 }  // namespace
 
+const Program& statsstatsProgram() {
+    static const Program program{
+        "statsstats",
+        "STATSLOG",
+        STATSSTATS_VERSION,
+        {"Summarises the stats log STATSLOG: prints a short report, writes the summary\n"
+         "table statsstatslog.csv into the working directory in place of the old one,\n"
+         "then runs ruvo-postanalysis.bat through /bin/sh, which finds it on PATH.\n"
+         "\n"
+         "Only the first argument is used. A log named like an option is given as\n"
+         "./--help.\n"
+         "Exit status: 0 success, 1 failure (the reason on standard error), 2 usage.\n",
+         "Summarises the stats log STATSLOG: shows a short report, writes the summary\n"
+         "table statsstatslog.csv into the current folder in place of the old one, then\n"
+         "runs ruvo-postanalysis.bat through cmd.exe, which looks for it in the current\n"
+         "folder, then on PATH. A log dropped onto statsstats.exe in Explorer is\n"
+         "summarised too, and the window then waits for a key before it closes.\n"
+         "\n"
+         "Name one log: wildcards such as *.csv are not expanded. Only the first argument\n"
+         "is used. A log named like an option is given as .\\--help.\n"
+         "If another program (a spreadsheet) has statsstatslog.csv open, the old table is\n"
+         "kept: " +
+             std::string(platform::kCloseAndRunAgain) +
+             ".\n"
+             "Exit code: 0 success, 1 failure (the reason is shown), 2 usage.\n"}};
+    return program;
+}
+
 int runStatsstats(int argc, char** argv) {
     platform::ConsoleStream out(stdout);
     platform::ConsoleStream err(stderr);
-    // From the first message to the last.
+    const Program& program = statsstatsProgram();
+    Messages messages(program.name, err);
+    // The run's own phase, from the first message to the last (run_state.hpp).
     platform::RunState state;
     const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
-    if (args.size() < 2) {
-        err.write("usage: statsstats STATSLOG\n");
-        return 2;
-    }
-    // Only as the first argument: anything else there is a log, and ./--help names one.
-    if (platform::asksForHelp(args[1]) || args[1] == "--version") {
-        const std::string text = args[1] == "--version"
-                                     ? std::string("statsstats ") + STATSSTATS_VERSION + "\n"
-                                     : std::string(platform::helpText());
-        std::string failure = out.write(text);
-        if (failure.empty()) failure = out.flush();
-        if (failure.empty()) return 0;
-        printError(err, "cannot write to standard output: " + failure);
-        return 1;
+    if (const std::optional<int> answered = answerCommandLine(program, args, out, messages)) {
+        return keepTheWindowOpen(*answered);
     }
     try {
-        return run(args[1], out, err, state);
+        run(args[1], out, messages, state);
+        return keepTheWindowOpen(0);
+    } catch (const platform::Interrupted& interrupted) {
+        // Ends the run as the signal would have ended it uncaught.
+        state.endAsKilledBy(interrupted.signal);
+        return 128 + interrupted.signal;
     } catch (const std::exception& e) {
-        printError(err, describe(e, args[1]));
+        messages.print(isOutOfMemory(e) ? std::string(platform::kOutOfMemory) +
+                                              " while summarising '" + args[1] + "'"
+                                        : e.what());
+        return keepTheWindowOpen(1);
     }
-    return 1;
 }
 
 }  // namespace statsstats

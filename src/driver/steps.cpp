@@ -8,10 +8,10 @@
 #include "driver/console.hpp"
 #include "driver/parallel_read.hpp"
 #include "driver/parallel_rows.hpp"
+#include "platform/entropy.hpp"
 #include "platform/log_file.hpp"
 #include "platform/record_memory.hpp"
 #include "platform/system_failure.hpp"
-#include "platform/table_file.hpp"
 
 namespace statsstats {
 namespace {
@@ -22,7 +22,7 @@ std::runtime_error logFailure(std::string_view verb, const std::string& path,
                               "': " + std::string(reason));
 }
 
-platform::LogFile openLog(const std::string& path) {
+platform::File openLog(const std::string& path) {
     try {
         return platform::openLogFile(path);
     } catch (const platform::SystemFailure& e) {
@@ -45,21 +45,22 @@ std::size_t threadsToUse() {
 #endif
 }
 
-StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings) {
-    platform::LogFile log = openLog(path);
+StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines) {
+    platform::File log = openLog(path);
     try {
         const std::optional<std::uint64_t> size = log.regularFileSize();
         if (size) {
-            const PlacedBytes placed{*size, [&log](std::uint64_t offset, std::span<char> into) {
-                                         return log.readAt(offset, into);
-                                     }};
+            const RandomAccessLog randomAccess{*size,
+                                               [&log](std::uint64_t offset, std::span<char> into) {
+                                                   return log.readAt(offset, into);
+                                               }};
             if (std::optional<StatsRecordList> records =
-                    readInParts(placed, threadsToUse(), warnings)) {
+                    readInParts(randomAccess, threadsToUse(), shortLines)) {
                 return std::move(*records);
             }
         }
         StatsRecordList records(platform::backWithHugePages);
-        StatsLogReader reader(records, [&](const ShortLine& line) { warnings(line); });
+        StatsLogReader reader(records, [&](const ShortLine& line) { shortLines.shortLine(line); });
         if (size) {
             // From the start, whatever reading it in parts left of the place read() reads from.
             std::uint64_t at = 0;
@@ -73,26 +74,30 @@ StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warning
         }
         return records;
     } catch (const std::exception& e) {
-        throw logFailure("cannot read", path, isOutOfMemory(e) ? "out of memory" : e.what());
+        throw logFailure("cannot read", path, reasonOf(e));
     }
 }
 
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records) {
     try {
-        return buildScanRateIndex(records);
-    } catch (const std::length_error& e) {
+        return buildScanRateIndex(records, platform::drawRandomBits());
+    } catch (const LogTooLarge& e) {
         throw std::runtime_error("cannot index the scan rates of '" + logPath + "': " + e.what());
     }
 }
 
-int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                      const ScanRateIndex& index, const std::string& tableFile) {
-    checkTableSize(logPath, records.size(), index);
-    return platform::replaceTableFile(tableFile, [&](const platform::FileSink& sink) {
-        const SummaryRows rows(logPath, records, index);
-        sink(summaryHeader());
-        writeRowsInParallel(rows, threadsToUse(), sink);
-    });
+void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
+                       const platform::RunState::TableWriting& writing) {
+    platform::FileReplacement replacement(table, writing);
+    try {
+        replacement.write(summaryHeader());
+        writeRowsInParallel(rows, threadsToUse(),
+                            [&replacement](std::string_view text) { replacement.write(text); });
+        replacement.commit();
+    } catch (const std::exception& e) {
+        replacement.abandon(e);
+        throw;
+    }
 }
 
 }  // namespace statsstats

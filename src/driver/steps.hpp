@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "driver/console.hpp"
 #include "grouping/scan_rate_index.hpp"
+#include "platform/file_replacement.hpp"
+#include "platform/run_state.hpp"
 #include "statslog/read_stats_log.hpp"
 #include "summary/summary_table.hpp"
 
@@ -19,17 +19,17 @@ std::size_t threadsToUse();
 // Reads the log at `path` (a file or a pipe) into a list of records in log order. Throws
 // std::runtime_error, naming the path and the reason, when the log cannot be opened or read, is
 // a device or socket, is UTF-16 text, or has a line longer than StatsLogReader::kMaxLineBytes.
-// Short lines go to `warnings`. A regular file is read on every core (see readInParts).
-StatsRecordList readStatsLog(const std::string& path, ShortLineWarnings& warnings);
+// Short lines go to `shortLines`. A regular file is read on every core (see readInParts).
+StatsRecordList readStatsLog(const std::string& path, ShortLineSink& shortLines);
 
-// The scan rates of the log at `logPath`; throws std::runtime_error, naming it, for a log of
-// more records than the index can number.
+// The scan rates of the log at `logPath`, under a hash key drawn from the system; throws
+// std::runtime_error, naming the log, for more records than the index can number.
 ScanRateIndex indexScanRates(const std::string& logPath, const StatsRecordList& records);
 
-// Checks the table's size before the disk is touched, then writes the table to `tableFile`,
-// complete or not at all, the old table kept on any failure (see replaceTableFile). Throws
-// std::runtime_error saying what failed. Returns the signal that interrupted the writing, or 0.
-int writeSummaryTable(std::string_view logPath, const StatsRecordList& records,
-                      const ScanRateIndex& index, const std::string& tableFile);
+// Writes the header and `rows` in place of `table`, complete or not at all: the old table stays
+// on any failure (see FileReplacement), which throws std::runtime_error saying what failed, and
+// on a signal noted in `writing`, which throws platform::Interrupted.
+void writeSummaryTable(const SummaryRows& rows, const platform::ReplacedFile& table,
+                       const platform::RunState::TableWriting& writing);
 
 }  // namespace statsstats

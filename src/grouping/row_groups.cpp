@@ -1,7 +1,5 @@
 #include "grouping/row_groups.hpp"
 
-#include <stdexcept>
-
 namespace statsstats {
 
 RowGroups::RowGroups(const StatsRecordList& records, const ScanRateIndex& index)
@@ -12,7 +10,7 @@ RowGroups::RowGroups(const StatsRecordList& records, const ScanRateIndex& index)
             firstRowOfRate_[k] + static_cast<std::size_t>(count > 0 ? count : 0);
     }
     constexpr std::uint32_t kNoRow = UINT32_MAX;
-    if (firstRowOfRate_.back() >= kNoRow) throw std::length_error("2^32 rows or more");
+    if (firstRowOfRate_.back() >= kNoRow) throw LogTooLarge("2^32 rows or more");
     starts_.assign(firstRowOfRate_.back() + 1, 0);
     // Each record's row read from the record once: the records lie far apart in memory, the
     // rows side by side.

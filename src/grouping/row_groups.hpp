@@ -16,7 +16,7 @@ namespace statsstats {
 // in log order. Built by one counting sort of all records: linear in the records and rows.
 class RowGroups {
   public:
-    // Throws std::length_error for 2^32 rows or more (the table's size is checked before).
+    // Throws LogTooLarge for 2^32 rows or more (the table's size is checked before).
     RowGroups(const StatsRecordList& records, const ScanRateIndex& index);
 
     std::size_t rows() const { return starts_.size() - 1; }

@@ -1,25 +1,16 @@
 #include "grouping/scan_rate_index.hpp"
 
 #include <bit>
-#include <memory>
-#include <random>
-#include <stdexcept>
 #include <unordered_map>
 
 namespace statsstats {
 
-RateHash::RateHash() {
-    // Some 5 KB: on the heap, as a run may have little stack (ulimit -s).
-    const auto entropy = std::make_unique<std::random_device>();
-    key_ = (std::uint64_t{(*entropy)()} << 32) ^ (*entropy)();
-}
-
-ScanRateIndex buildScanRateIndex(const StatsRecordList& records) {
-    if (records.size() > UINT32_MAX) throw std::length_error("more than 2^32 records");
+ScanRateIndex buildScanRateIndex(const StatsRecordList& records, std::uint64_t hashKey) {
+    if (records.size() > UINT32_MAX) throw LogTooLarge("more than 2^32 records");
     ScanRateIndex index;
     index.rateOfRecord.reserve(records.size());
     // Keyed by the rate's bits, -0 folded onto 0: float equality, as the reader yields no NaN.
-    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, RateHash());
+    std::unordered_map<std::uint32_t, std::uint32_t, RateHash> positionOfRate(0, RateHash(hashKey));
     // A data file's channels come one after another at one rate: most records need no lookup.
     std::uint32_t previousKey = 0;
     std::uint32_t previousPosition = UINT32_MAX;

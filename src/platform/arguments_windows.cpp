@@ -2,6 +2,9 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/arguments.hpp"
 #include "platform/wide_text.hpp"
 
@@ -19,25 +22,27 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return arguments;
 }
 
-bool asksForHelp(const std::string& argument) {
-    // "-?" too, which would otherwise be taken for a wildcard.
-    return argument == "--help" || argument == "-h" || argument == "/?" || argument == "-?";
+// Windows' own forms besides the portable ones, in any case, as Windows' own commands take
+// their options: "-?" too, which would otherwise be taken for a wildcard. A log named -h or
+// /help is reached as .\-h.
+Request requestOf(const std::string& argument) {
+    std::string lower = argument;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    constexpr std::array<std::string_view, 7> kHelp = {"--help", "-h",    "/?",   "-?",
+                                                       "/h",     "/help", "-help"};
+    if (std::find(kHelp.begin(), kHelp.end(), lower) != kHelp.end()) return Request::help;
+    if (lower == "--version" || lower == "/version") return Request::version;
+    return Request::run;
 }
 
-std::string_view helpText() {
-    return "usage: statsstats.exe STATSLOG\n"
-           "       statsstats.exe /? | --help | -h | --version\n"
-           "\n"
-           "Summarises the stats log STATSLOG: shows a short report, writes the summary table\n"
-           "statsstatslog.csv into the current folder in place of the old one, then runs\n"
-           "ruvo-postanalysis.bat through cmd.exe, which looks for it in the current folder,\n"
-           "then on PATH.\n"
-           "\n"
-           "Name one log: wildcards such as *.csv are not expanded. Only the first argument is\n"
-           "used. A log named like an option is given as .\\--help.\n"
-           "If another program (a spreadsheet) has statsstatslog.csv open, the old table is\n"
-           "kept: close that program and run again.\n"
-           "Exit code: 0 success, 1 failure (the reason is shown), 2 usage.\n";
+const CommandTerms& commandTerms() {
+    return kWindowsTerms;
+}
+
+const std::string& inPlatformTerms(const PlatformText& text) {
+    return text.windows;
 }
 
 }  // namespace statsstats::platform

@@ -15,9 +15,9 @@ class ConsoleStream {
   public:
     explicit ConsoleStream(std::FILE* stream);
 
-    // Each returns "" or the system's reason the text could not be written.
-    std::string write(std::string_view text);
-    std::string flush();
+    // Each throws SystemFailure, saying why the text could not be written.
+    void write(std::string_view text);
+    void flush();
 
   private:
     std::FILE* stream_;
@@ -29,5 +29,9 @@ class ConsoleStream {
 // Started from a shell (cmd.exe, PowerShell, a batch file) or with no console, and always
 // elsewhere: false.
 bool consoleMadeForThisProcess();
+
+// Shows `prompt` in the console and waits for a key: for a console made for this process alone,
+// before it closes. Nothing elsewhere.
+void waitForAKey(std::string_view prompt);
 
 }  // namespace statsstats::platform

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/console.hpp"
+#include "platform/system_failure.hpp"
 #include "platform/wide_text.hpp"
 
 namespace statsstats::platform {
@@ -14,9 +15,10 @@ namespace {
 
 // Why the C runtime's last write failed: the system's words where it kept the system's code (a
 // closed pipe), not the runtime's "Invalid argument".
-std::string writeFailure() {
+[[noreturn]] void failWrite() {
     const unsigned long code = _doserrno;
-    return code != 0 ? errorText(code) : std::strerror(errno);
+    if (code != 0) throw SystemFailure(static_cast<int>(code), errorText(code));
+    throw SystemFailure(errno, std::strerror(errno));
 }
 
 }  // namespace
@@ -28,11 +30,11 @@ ConsoleStream::ConsoleStream(std::FILE* stream) : stream_(stream) {
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) console_ = handle;
 }
 
-std::string ConsoleStream::write(std::string_view text) {
+void ConsoleStream::write(std::string_view text) {
     if (console_ == nullptr) {
         _doserrno = 0;
-        if (std::fwrite(text.data(), 1, text.size(), stream_) == text.size()) return "";
-        return writeFailure();
+        if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) failWrite();
+        return;
     }
     // Anything still buffered in the stream goes first.
     std::fflush(stream_);
@@ -45,12 +47,12 @@ std::string ConsoleStream::write(std::string_view text) {
         DWORD written = 0;
         if (!WriteConsoleW(console_, wide.data() + at, static_cast<DWORD>(part), &written,
                            nullptr)) {
-            return errorText(GetLastError());
+            const DWORD error = GetLastError();
+            throw SystemFailure(static_cast<int>(error), errorText(error));
         }
-        if (written == 0) return "the console took none of it";
+        if (written == 0) throw SystemFailure(0, "the console took none of it");
         at += written;
     }
-    return "";
 }
 
 bool consoleMadeForThisProcess() {
@@ -60,11 +62,50 @@ bool consoleMadeForThisProcess() {
     return GetConsoleProcessList(processes, 2) == 1;
 }
 
-std::string ConsoleStream::flush() {
-    if (console_ != nullptr) return "";  // the console shows what it is given at once
+void ConsoleStream::flush() {
+    if (console_ != nullptr) return;  // the console shows what it is given at once
     _doserrno = 0;
-    if (std::fflush(stream_) == 0) return "";
-    return writeFailure();
+    if (std::fflush(stream_) != 0) failWrite();
+}
+
+namespace {
+
+// Keys that change what others type, and type nothing themselves: pressing one alone is no
+// answer to "Press any key".
+bool onlyModifies(WORD key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
+           key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
+}
+
+}  // namespace
+
+// The console's own input and output, whatever standard input and output were made.
+void waitForAKey(std::string_view prompt) {
+    const HANDLE in =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        const std::wstring text = widen(prompt);
+        DWORD written = 0;
+        WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    if (in == INVALID_HANDLE_VALUE) return;
+    // Keys typed while the program ran are not the answer.
+    FlushConsoleInputBuffer(in);
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &read) || read == 0) break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            !onlyModifies(record.Event.KeyEvent.wVirtualKeyCode)) {
+            break;
+        }
+    }
+    CloseHandle(in);
 }
 
 }  // namespace statsstats::platform

@@ -16,10 +16,6 @@ namespace {
     throw SystemFailure(error, std::strerror(error));
 }
 
-int fd(std::intptr_t handle) {
-    return static_cast<int>(handle);
-}
-
 // Where a name's symbolic links lead, by their text. A table that is a link (a site that keeps
 // its tables on a shared drive) is replaced at the end of the link, so that the link stays and
 // shows the new table, as it would had the table been written through it.
@@ -94,7 +90,7 @@ Target examine(const std::string& name) {
     // The effective user's right to write, as open() would judge it: root may write a file of
     // mode 0444, anyone else may not.
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        target.notWritable = std::strerror(errno);
+        target.writeRefused = std::strerror(errno);
     }
     // A file with no name of its own, a mount point, or another's file in a sticky folder.
     target.renameRefused = !reachedByName || isMountPoint(target.path, status) ||
@@ -102,47 +98,10 @@ Target examine(const std::string& name) {
     return target;
 }
 
-void File::closeQuietly(std::intptr_t handle) noexcept {
-    ::close(fd(handle));
-}
-
-void File::write(std::string_view bytes, const std::function<void()>& beforeEachCall) {
-    while (!bytes.empty()) {
-        if (beforeEachCall) beforeEachCall();
-        const ssize_t count = ::write(fd(handle_), bytes.data(), bytes.size());
-        if (count < 0) fail(errno);  // EINTR included: see the class
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-        written_ += static_cast<std::uint64_t>(count);
-    }
-}
-
-std::size_t File::read(std::span<char> into) {
-    for (;;) {
-        const ssize_t got = ::read(fd(handle_), into.data(), into.size());
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) fail(errno);  // a regular file: no wait to end
-    }
-}
-
-void File::truncate(std::uint64_t length) {
-    if (::ftruncate(fd(handle_), static_cast<off_t>(length)) != 0) fail(errno);
-}
-
-void File::flushToDisk() {
-    // A device or pipe has nothing to flush to disk.
-    if (::fsync(fd(handle_)) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
-}
-
-void File::close() {
-    const int closing = fd(std::exchange(handle_, kNone));
-    if (::close(closing) != 0 && errno != EINTR) fail(errno);
-}
-
 File createNew(const std::string& path) {
-    File file;
-    file.handle_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.handle_ < 0) fail(errno);
-    return file;
+    const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0) fail(errno);
+    return File(created);
 }
 
 bool alreadyExists(const SystemFailure& failure) {
@@ -157,19 +116,18 @@ bool nameTooLong(const SystemFailure& failure) {
     return failure.code == ENAMETOOLONG;
 }
 
-File openInPlace(const std::string& path) {
-    File file;
+// Nothing holds a POSIX file against opening or renaming: nothing to wait for.
+File openInPlace(const std::string& path, const StopWaiting&) {
     // A FIFO waits here for its reader, as any writer would; a signal ends the wait.
-    file.handle_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (file.handle_ < 0) fail(errno);
-    return file;
+    const int opened = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (opened < 0) fail(errno);
+    return File(opened);
 }
 
-File openForReading(const std::string& path) {
-    File file;
-    file.handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.handle_ < 0) fail(errno);
-    return file;
+File openForReading(const std::string& path, const StopWaiting&) {
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0) fail(errno);
+    return File(opened);
 }
 
 void copyPermissions(const std::string& model, const std::string& path) {
@@ -180,7 +138,7 @@ void copyPermissions(const std::string& model, const std::string& path) {
     if (::stat(model.c_str(), &status) == 0) ::chmod(path.c_str(), status.st_mode & 0777);
 }
 
-void moveOnto(const std::string& from, const std::string& to) {
+void moveOnto(const std::string& from, const std::string& to, const StopWaiting&) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail(errno);
 }
 

@@ -13,32 +13,6 @@ namespace {
     throw SystemFailure(static_cast<int>(error), errorText(error));
 }
 
-HANDLE handleOf(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
-
-// Opens an existing file, waiting out another program's hold on it for a moment. A folder
-// opens as no file: Windows refuses it as "Access is denied", which says nothing to the user.
-HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing) {
-    const std::wstring wide = widen(path);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    const DWORD error = waitOutHolds(
-        [&] {
-            handle = CreateFileW(wide.c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-            return handle != INVALID_HANDLE_VALUE;
-        },
-        isHoldError);
-    if (error == 0) return handle;
-    if (isHoldError(error)) throw HeldOpen(static_cast<int>(error), errorText(error));
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        throw SystemFailure(ERROR_DIRECTORY, "it is a folder");
-    }
-    fail(error);
-}
-
 // Whether a refusal to replace `path` came of another program's open handle on it rather than
 // of the user's rights: Windows says "Access is denied" for both. A program that holds it
 // without sharing its deletion keeps this process from opening it to delete it; one that
@@ -82,6 +56,29 @@ std::string followLinks(const std::string& name) {
 
 }  // namespace
 
+IsAFolder::IsAFolder() : SystemFailure(ERROR_DIRECTORY, "it is a folder") {}
+
+HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing, const StopWaiting& stop) {
+    const std::wstring wide = widen(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD error = waitOutHolds(
+        [&] {
+            handle = CreateFileW(wide.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        },
+        isHoldError, stop);
+    if (error == 0) return handle;
+    if (isHoldError(error)) throw HeldOpen(static_cast<int>(error), errorText(error));
+    // Windows refuses to open a folder as "Access is denied", which says nothing to the user.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        throw IsAFolder();
+    }
+    fail(error);
+}
+
 Target examine(const std::string& name) {
     Target target;
     target.path = followLinks(name);
@@ -95,65 +92,24 @@ Target examine(const std::string& name) {
     } else {
         target.kind = Target::Kind::regularFile;
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            target.notWritable = "it is read-only";
+            // How to make it writable again, in the words of Explorer's Properties and of cmd.exe.
+            const std::string quoted = target.path.find(' ') == std::string::npos
+                                           ? target.path
+                                           : "\"" + target.path + "\"";
+            target.writeRefused =
+                "it is read-only; clear its Read-only attribute (for instance, "
+                "attrib -r " +
+                quoted + ") and run again";
         }
     }
     return target;
 }
 
-void File::closeQuietly(std::intptr_t handle) noexcept {
-    CloseHandle(handleOf(handle));
-}
-
-void File::write(std::string_view bytes, const std::function<void()>& beforeEachCall) {
-    while (!bytes.empty()) {
-        if (beforeEachCall) beforeEachCall();
-        const DWORD chunk =
-            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!WriteFile(handleOf(handle_), bytes.data(), chunk, &written, nullptr)) {
-            fail(GetLastError());
-        }
-        bytes.remove_prefix(written);
-        written_ += written;
-    }
-}
-
-std::size_t File::read(std::span<char> into) {
-    const DWORD chunk = into.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(into.size());
-    DWORD got = 0;
-    if (!ReadFile(handleOf(handle_), into.data(), chunk, &got, nullptr)) fail(GetLastError());
-    return got;
-}
-
-void File::truncate(std::uint64_t length) {
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(length);
-    if (!SetFilePointerEx(handleOf(handle_), position, nullptr, FILE_BEGIN) ||
-        !SetEndOfFile(handleOf(handle_))) {
-        fail(GetLastError());
-    }
-}
-
-void File::flushToDisk() {
-    // A device such as NUL has nothing to flush.
-    if (!FlushFileBuffers(handleOf(handle_))) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_INVALID_FUNCTION && error != ERROR_INVALID_HANDLE) fail(error);
-    }
-}
-
-void File::close() {
-    if (!CloseHandle(handleOf(std::exchange(handle_, kNone)))) fail(GetLastError());
-}
-
 File createNew(const std::string& path) {
-    File file;
     const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail(GetLastError());
-    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
-    return file;
+    return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
 bool alreadyExists(const SystemFailure& failure) {
@@ -168,18 +124,14 @@ bool nameTooLong(const SystemFailure& failure) {
     return failure.code == ERROR_FILENAME_EXCED_RANGE;
 }
 
-File openInPlace(const std::string& path) {
-    File file;
-    file.handle_ =
-        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_WRITE, FILE_SHARE_READ));
-    return file;
+File openInPlace(const std::string& path, const StopWaiting& stop) {
+    return File(
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_WRITE, FILE_SHARE_READ, stop)));
 }
 
-File openForReading(const std::string& path) {
-    File file;
-    file.handle_ =
-        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_READ, FILE_SHARE_READ));
-    return file;
+File openForReading(const std::string& path, const StopWaiting& stop) {
+    return File(
+        reinterpret_cast<std::intptr_t>(openExisting(path, GENERIC_READ, FILE_SHARE_READ, stop)));
 }
 
 // Access to a new file follows its folder's, as Windows users expect. What the user set on the
@@ -193,7 +145,7 @@ void copyPermissions(const std::string& model, const std::string& path) {
     SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_ARCHIVE | (attributes & kKept));
 }
 
-void moveOnto(const std::string& from, const std::string& to) {
+void moveOnto(const std::string& from, const std::string& to, const StopWaiting& stop) {
     const std::wstring source = widen(from);
     const std::wstring target = widen(to);
     bool lastHeld = false;  // what the last refusal was found to be
@@ -208,7 +160,7 @@ void moveOnto(const std::string& from, const std::string& to) {
             return MoveFileExW(source.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         },
-        held);
+        held, stop);
     if (error == 0) return;
     if (lastHeld) throw HeldOpen(static_cast<int>(error), errorText(error));
     fail(error);

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
-#include "platform/run_state.hpp"
+#include <string>
+
+#include "platform/file_access.hpp"
 
 namespace statsstats::platform {
 
@@ -17,18 +19,17 @@ inline bool isHoldError(DWORD error) {
 }
 
 // Calls `call` (true when it succeeded) until it succeeds, fails for a reason `isHold` does not
-// take for another program's hold, or such holds have lasted two seconds, or a signal has come.
-// Returns 0, or the last error.
+// take for another program's hold, or such holds have lasted two seconds, or `stop` (where
+// given) says to stop: a signal has come, say. Returns 0, or the last error.
 template <class Call, class IsHold>
-DWORD waitOutHolds(Call call, IsHold isHold) {
+DWORD waitOutHolds(Call call, IsHold isHold, const file_access::StopWaiting& stop) {
     constexpr ULONGLONG kPatienceMs = 2000;
     constexpr DWORD kPollMs = 50;
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         if (call()) return 0;
         const DWORD error = GetLastError();
-        if (!isHold(error) || GetTickCount64() - start >= kPatienceMs ||
-            InterruptionGuard::caughtSignal() != 0) {
+        if (!isHold(error) || GetTickCount64() - start >= kPatienceMs || (stop && stop())) {
             return error;
         }
         Sleep(kPollMs);
@@ -36,3 +37,11 @@ DWORD waitOutHolds(Call call, IsHold isHold) {
 }
 
 }  // namespace statsstats::platform
+
+namespace statsstats::platform::file_access {
+
+// Opens an existing file, waiting out another program's hold on it for a moment. Throws HeldOpen
+// where the hold lasts, IsAFolder for a folder, SystemFailure for any other refusal.
+HANDLE openExisting(const std::string& path, DWORD access, DWORD sharing, const StopWaiting& stop);
+
+}  // namespace statsstats::platform::file_access

@@ -7,17 +7,18 @@
 #include <cstring>
 
 #include "platform/post_analysis.hpp"
+#include "platform/system_failure.hpp"
 
 extern char** environ;
 
 namespace statsstats::platform {
 
-std::string runPostAnalysis(const std::string& command, const RunState::BatchFile& batchFile) {
+void runPostAnalysis(const std::string& command, const RunState::BatchFile& batchFile) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : batchFile.atDefaultInTheBatchFile()) sigaddset(&defaults, signal);
+    for (const int signal : batchFile.signalsToResetInTheBatchFile()) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -27,15 +28,11 @@ std::string runPostAnalysis(const std::string& command, const RunState::BatchFil
     pid_t child = 0;
     const int error = posix_spawn(&child, shell.c_str(), nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
-    std::string failure;
-    if (error != 0) {
-        failure = "cannot start " + shell + ": " + std::strerror(error);
-    } else {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (error != 0)
+        throw SystemFailure(error, "cannot start " + shell + ": " + std::strerror(error));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return failure;
 }
 
 }  // namespace statsstats::platform

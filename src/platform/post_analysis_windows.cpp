@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/post_analysis.hpp"
+#include "platform/system_failure.hpp"
 #include "platform/wide_text.hpp"
 
 namespace statsstats::platform {
@@ -24,7 +25,7 @@ HANDLE inheritable(DWORD which) {
 
 // cmd.exe /c, as std::system would run it; cmd.exe finds the batch file in the working
 // directory, then on PATH.
-std::string runPostAnalysis(const std::string& command, const RunState::BatchFile&) {
+void runPostAnalysis(const std::string& command, const RunState::BatchFile&) {
     std::wstring interpreter(MAX_PATH, L'\0');
     const DWORD length = GetEnvironmentVariableW(L"COMSPEC", interpreter.data(),
                                                  static_cast<DWORD>(interpreter.size()));
@@ -51,8 +52,10 @@ std::string runPostAnalysis(const std::string& command, const RunState::BatchFil
     for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
         if (handle != nullptr) CloseHandle(handle);
     }
-    if (started) return "";
-    return "cannot start " + narrow(interpreter) + ": " + errorText(error);
+    if (!started) {
+        throw SystemFailure(static_cast<int>(error),
+                            "cannot start " + narrow(interpreter) + ": " + errorText(error));
+    }
 }
 
 }  // namespace statsstats::platform

@@ -10,17 +10,17 @@ RunState::~RunState() {
     putBack();
 }
 
-InterruptionGuard::~InterruptionGuard() {
+RunState::TableWriting::~TableWriting() {
     if (!restored_) restore();
 }
 
-void InterruptionGuard::throwIfInterrupted() const {
-    if (const int signal = caughtSignal(); signal != 0) throw Interrupted(signal);
+void RunState::TableWriting::throwIfInterrupted() const {
+    if (const int signal = notedSignal(); signal != 0) throw Interrupted(signal);
 }
 
-int InterruptionGuard::finish() {
+int RunState::TableWriting::finish() {
     restore();
-    return caughtSignal();
+    return notedSignal();
 }
 
 }  // namespace statsstats::platform

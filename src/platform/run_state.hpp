@@ -1,12 +1,14 @@
-// How the process answers signals, phase by phase: the one place that changes that. One
-// implementation per platform (run_state_posix.cpp, run_state_windows.cpp).
+// How the process answers signals, phase by phase: the one place that changes that. The run
+// (driver/run.cpp) opens each phase; one implementation per platform (run_state_posix.cpp,
+// run_state_windows.cpp).
 //
-// While the log is read and the report written (RunState):
+// From the run's first message to its last (RunState), unless a phase below says otherwise:
 //   Ctrl-C, SIGTERM, SIGHUP end the run at once, as they would any program: nothing is on disk.
 //   A closed pipe or a file size limit (SIGPIPE, SIGXFSZ) is a failed write, reported.
-// While the table is written (InterruptionGuard, which replaceTableFile sets up):
-//   Ctrl-C, SIGTERM, SIGHUP are noted; the writer stops at its next call, removes its temporary
-//   file or puts the old bytes back, and the run then ends by that signal (RunState::endBy).
+// While the table is written (RunState::TableWriting):
+//   Ctrl-C, SIGTERM, SIGHUP are noted; the writer stops at its next step, removes its temporary
+//   file or puts the old bytes back, and the run then ends by that signal
+//   (RunState::endAsKilledBy), even where it came just after the new table was in place.
 //   A closed pipe or a file size limit is a failed write, as above.
 // While the batch file runs (RunState::BatchFile):
 //   Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are the batch file's to answer; the waiting run ignores
@@ -28,12 +30,11 @@
 
 namespace statsstats::platform {
 
-// A signal arrived while the table was being written: the writer stops where it is.
+// A signal arrived while the table was being written: the writer stops where it is, and the run
+// ends by the signal.
 struct Interrupted : std::runtime_error {
     explicit Interrupted(int caught)
-        : std::runtime_error("interrupted by signal " + std::to_string(caught) +
-                             " while writing the summary table"),
-          signal(caught) {}
+        : std::runtime_error("interrupted by signal " + std::to_string(caught)), signal(caught) {}
     int signal;
 };
 
@@ -45,6 +46,33 @@ class RunState {
     RunState& operator=(const RunState&) = delete;
     ~RunState();
 
+    // While it lives, Ctrl-C, SIGTERM and SIGHUP are noted instead of ending the process, and
+    // end any wait (for a FIFO's reader, say): a call they cut short fails rather than
+    // restarting. Open one at a time.
+    class TableWriting {
+      public:
+        explicit TableWriting(RunState& state);
+        TableWriting(const TableWriting&) = delete;
+        TableWriting& operator=(const TableWriting&) = delete;
+        ~TableWriting();
+
+        bool interrupted() const { return notedSignal() != 0; }
+        // Throws Interrupted if a signal has arrived.
+        void throwIfInterrupted() const;
+        // Ends the phase: puts the run's handling back, then returns the signal that arrived at
+        // any time up to and including that moment, or 0. None is lost.
+        int finish();
+
+      private:
+        // The signal noted since the phase began, or 0: what the handler, which may only set a
+        // flag, shares with the process.
+        static int notedSignal();
+        void restore();
+
+        std::array<void (*)(int), 3> previous_{};
+        bool restored_ = false;
+    };
+
     // While it lives, the process is as the run was given it, for the batch file to inherit,
     // but for the interrupts the waiting run leaves to the batch file.
     class BatchFile {
@@ -54,18 +82,19 @@ class RunState {
         BatchFile& operator=(const BatchFile&) = delete;
         ~BatchFile();
 
-        // The signals the batch file gets at their default handling, which the waiting run
-        // ignores (none on Windows).
-        const std::vector<int>& atDefaultInTheBatchFile() const { return atDefault_; }
+        // The signals the waiting run ignores and the batch file must get at their default
+        // handling, as the run was given them (none on Windows).
+        const std::vector<int>& signalsToResetInTheBatchFile() const { return toReset_; }
 
       private:
         RunState& state_;
-        std::vector<int> atDefault_;
+        std::vector<int> toReset_;
     };
 
     // Ends the process by `signal`, which interrupted the table, as it would have ended had the
-    // signal not been caught: standard output flushed, the process put back first.
-    void endBy(int signal);
+    // signal not been caught: standard output flushed, the process put back first. Returns only
+    // where the signal does not end the process.
+    void endAsKilledBy(int signal);
 
   private:
     void setUp();
@@ -74,33 +103,6 @@ class RunState {
     // What was there before, on the platforms that have it.
     [[maybe_unused]] void (*previousPipe_)(int) = nullptr;
     [[maybe_unused]] void (*previousFileSize_)(int) = nullptr;
-};
-
-// While it lives, Ctrl-C, SIGTERM and SIGHUP are noted instead of ending the process, and end
-// any wait (for a FIFO's reader, say): a call they cut short fails rather than restarting.
-class InterruptionGuard {
-  public:
-    InterruptionGuard();
-    InterruptionGuard(const InterruptionGuard&) = delete;
-    InterruptionGuard& operator=(const InterruptionGuard&) = delete;
-    ~InterruptionGuard();
-
-    bool interrupted() const { return caughtSignal() != 0; }
-    // Throws Interrupted if a signal has arrived.
-    void throwIfInterrupted() const;
-    // Puts the previous handling back, then returns the signal that arrived at any time up to
-    // and including that moment, or 0: none is lost.
-    int finish();
-
-    // The signal noted since the last guard was set up, or 0: for a wait deep in a call (for
-    // another program to let go of a file) to end early.
-    static int caughtSignal();
-
-  private:
-    void restore();
-
-    std::array<void (*)(int), 3> previous_{};
-    bool restored_ = false;
 };
 
 }  // namespace statsstats::platform

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::array<int, 3> kInterruptions = {SIGINT, SIGTERM, SIGHUP};
 
-// The signal that arrived, or 0: the one piece of state the process shares with its handler,
-// which may only set a flag of this type.
+// The signal that arrived while the table was written, or 0: the one piece of state the process
+// shares with its handler, which may only set a flag of this type.
 volatile std::sig_atomic_t interruption = 0;
 
 extern "C" void noteInterruption(int signal) {
@@ -41,7 +41,7 @@ RunState::BatchFile::BatchFile(RunState& state) : state_(state) {
     for (const int signal : {SIGINT, SIGQUIT}) {
         struct sigaction previous {};
         sigaction(signal, &ignore, &previous);
-        if (previous.sa_handler != SIG_IGN) atDefault_.push_back(signal);
+        if (previous.sa_handler != SIG_IGN) toReset_.push_back(signal);
     }
 }
 
@@ -49,24 +49,24 @@ RunState::BatchFile::BatchFile(RunState& state) : state_(state) {
 RunState::BatchFile::~BatchFile() {
     for (const int signal : {SIGINT, SIGQUIT}) {
         const bool atDefault =
-            std::find(atDefault_.begin(), atDefault_.end(), signal) != atDefault_.end();
+            std::find(toReset_.begin(), toReset_.end(), signal) != toReset_.end();
         std::signal(signal, atDefault ? SIG_DFL : SIG_IGN);
     }
     state_.setUp();
 }
 
-void RunState::endBy(int signal) {
+void RunState::endAsKilledBy(int signal) {
     putBack();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-InterruptionGuard::InterruptionGuard() {
+RunState::TableWriting::TableWriting(RunState&) {
     interruption = 0;
     struct sigaction note {};
     note.sa_handler = noteInterruption;
     sigemptyset(&note.sa_mask);
-    note.sa_flags = 0;  // no SA_RESTART: see the class
+    note.sa_flags = 0;  // no SA_RESTART: see TableWriting
     for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
         struct sigaction previous {};
         sigaction(kInterruptions[i], nullptr, &previous);
@@ -76,11 +76,11 @@ InterruptionGuard::InterruptionGuard() {
     }
 }
 
-int InterruptionGuard::caughtSignal() {
+int RunState::TableWriting::notedSignal() {
     return interruption;
 }
 
-void InterruptionGuard::restore() {
+void RunState::TableWriting::restore() {
     // Held back meanwhile, a signal cannot slip in between the writer's last look and the old
     // handling: it stays pending, and is delivered under the old handling.
     sigset_t held;

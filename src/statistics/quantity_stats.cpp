@@ -238,13 +238,11 @@ QuantityStats computeQuantityStats(std::span<const float> values) {
 }
 
 DescriptiveStats computeDescriptiveStats(std::span<const float> values) {
-    if (values.size() < 2) return {};
-    return describe(values, sumValues(values));
+    return computeQuantityStats(values).descriptive;
 }
 
 TrendStats computeTrendStats(std::span<const float> values) {
-    if (values.size() < 2) return {};
-    return fitLine(values.size(), sumValues(values));
+    return computeQuantityStats(values).trend;
 }
 
 void computeQuantityStats(std::span<const float> sideBySide, std::span<QuantityStats> out) {

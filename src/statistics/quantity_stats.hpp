@@ -27,16 +27,17 @@ struct QuantityStats {
     TrendStats trend;
 };
 
-// Fewer than two values give zeros throughout; equal values give 0/0, a not-a-number, for skew
-// and kurtosis, and mostly for the correlation.
+// Both at once, in two passes over the values instead of the four that define them: the same
+// bits. Fewer than two values give zeros throughout; equal values give 0/0, a not-a-number, for
+// skew and kurtosis, and mostly for the correlation.
+QuantityStats computeQuantityStats(std::span<const float> values);
+
+// Each half of it alone: the same code, so the same bits.
 DescriptiveStats computeDescriptiveStats(std::span<const float> values);
 TrendStats computeTrendStats(std::span<const float> values);
 
-// Both at once, in two passes over the values instead of the four that define them: the same bits.
-QuantityStats computeQuantityStats(std::span<const float> values);
-
-// The same for several quantities with as many values each, out.size() of them, a multiple of
-// four: `sideBySide` holds their values record by record, value j of quantity q at
+// computeQuantityStats for several quantities with as many values each, out.size() of them, a
+// multiple of four: `sideBySide` holds their values record by record, value j of quantity q at
 // j * out.size() + q. Four quantities at a time are summed side by side in vector registers,
 // each still in its own chains of additions: the same bits as one at a time.
 void computeQuantityStats(std::span<const float> sideBySide, std::span<QuantityStats> out);

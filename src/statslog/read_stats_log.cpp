@@ -85,8 +85,7 @@ void StatsLogReader::commit(std::size_t count) {
     // Every line that starts here: its end is found as it is parsed, in one pass.
     while (lineStart < filled_) {
         const char* const line = data + lineStart;
-        StatsRecord& spare = records_.spare();
-        const NextLine next = parser_(line, data + filled_, spare);
+        const NextLine next = parser_(line, data + filled_, records_.recordToFill());
         if (next.length == kUnfinishedLine) break;
         tookLine(std::string_view(line, next.length), next.columns);
         lineStart += next.length + 1;
@@ -108,13 +107,13 @@ void StatsLogReader::takeLine(std::string_view line) {
         ++lineNumber_;
         return;
     }
-    tookLine(line, isBlank(line) ? 0 : parseStatsLine(line, records_.spare(), scan_));
+    tookLine(line, isBlank(line) ? 0 : parseStatsLine(line, records_.recordToFill(), scan_));
 }
 
 void StatsLogReader::tookLine(std::string_view line, std::size_t columns) {
     const std::uint64_t number = lineNumber_++;
     if (columns == kColumnCount) {
-        records_.commitSpare();
+        records_.appendFilledRecord();
     } else if (onShortLine_ && !isBlank(line)) {
         onShortLine_(ShortLine{number, columns});
     }

@@ -22,6 +22,20 @@ struct ShortLine {
 };
 using ShortLineHandler = std::function<void(const ShortLine&)>;
 
+// Where the reading of a whole log, by one reader or in parts, reports its short lines: the
+// first few one by one, in log order, the rest only counted. How many is the receiver's say.
+class ShortLineSink {
+  public:
+    // How many short lines the sink takes one by one; those after them are only counted.
+    virtual std::uint64_t takesOneByOne() const = 0;
+    virtual void shortLine(const ShortLine& line) = 0;
+    // `count` more short lines, all after every one handed over.
+    virtual void moreShortLines(std::uint64_t count) = 0;
+
+  protected:
+    ~ShortLineSink() = default;
+};
+
 // Turns the bytes of a log, in blocks of any size, into records: bytes written into space() are
 // handed over by commit(), and finish() ends the log (readAll does all three). The header is
 // skipped however long it is, blank lines silently, short lines with a report.

@@ -95,35 +95,34 @@ struct KeptColumn {
 
 namespace kept_columns {
 
-using K = ColumnKind;
-using R = StatsNumbers;
+using enum ColumnKind;
 
 // clang-format off
 inline constexpr std::array<KeptColumn, 24> kTable = {{
-    {1,   K::text,    "filename",         TextField::filename},
-    {2,   K::integer, "channelcount",     &R::channelcount},
-    {4,   K::real,    "scanrate",         &R::scanrate},
-    {13,  K::integer, "channel",          &R::channel},
-    {14,  K::real,    "cal",              &R::cal},
-    {15,  K::real,    "scalefactor",      &R::scalefactor},
-    {16,  K::real,    "offset",           &R::offset},
-    {17,  K::text,    "channelname",      TextField::channelname},
-    {18,  K::real,    "mean",             &R::mean},
-    {19,  K::real,    "max",              &R::max},
-    {20,  K::real,    "min",              &R::min},
-    {21,  K::real,    "variance",         &R::variance},
-    {22,  K::real,    "skew",             &R::skew},
-    {23,  K::real,    "kurtosis",         &R::kurtosis},
-    {38,  K::real,    "damage",           &R::damage},
-    {171, K::real,    "psdpeakfreq",      &R::psdpeakfreq},
-    {186, K::integer, "zerovarianceflag", &R::zerovarianceflag},
-    {187, K::integer, "emptyscaleflag",   &R::emptyscaleflag},
-    {188, K::integer, "yellowlineflag",   &R::yellowlineflag},
-    {189, K::integer, "redlineflag",      &R::redlineflag},
-    {190, K::integer, "fullscaleflag",    &R::fullscaleflag},
-    {191, K::integer, "hplpvarianceflag", &R::hplpvarianceflag},
-    {192, K::integer, "hplpmaxflag",      &R::hplpmaxflag},
-    {193, K::real,    "psd99pctfreq",     &R::psd99pctfreq},
+    {1,   text,    "filename",         TextField::filename},
+    {2,   integer, "channelcount",     &StatsNumbers::channelcount},
+    {4,   real,    "scanrate",         &StatsNumbers::scanrate},
+    {13,  integer, "channel",          &StatsNumbers::channel},
+    {14,  real,    "cal",              &StatsNumbers::cal},
+    {15,  real,    "scalefactor",      &StatsNumbers::scalefactor},
+    {16,  real,    "offset",           &StatsNumbers::offset},
+    {17,  text,    "channelname",      TextField::channelname},
+    {18,  real,    "mean",             &StatsNumbers::mean},
+    {19,  real,    "max",              &StatsNumbers::max},
+    {20,  real,    "min",              &StatsNumbers::min},
+    {21,  real,    "variance",         &StatsNumbers::variance},
+    {22,  real,    "skew",             &StatsNumbers::skew},
+    {23,  real,    "kurtosis",         &StatsNumbers::kurtosis},
+    {38,  real,    "damage",           &StatsNumbers::damage},
+    {171, real,    "psdpeakfreq",      &StatsNumbers::psdpeakfreq},
+    {186, integer, "zerovarianceflag", &StatsNumbers::zerovarianceflag},
+    {187, integer, "emptyscaleflag",   &StatsNumbers::emptyscaleflag},
+    {188, integer, "yellowlineflag",   &StatsNumbers::yellowlineflag},
+    {189, integer, "redlineflag",      &StatsNumbers::redlineflag},
+    {190, integer, "fullscaleflag",    &StatsNumbers::fullscaleflag},
+    {191, integer, "hplpvarianceflag", &StatsNumbers::hplpvarianceflag},
+    {192, integer, "hplpmaxflag",      &StatsNumbers::hplpmaxflag},
+    {193, real,    "psd99pctfreq",     &StatsNumbers::psd99pctfreq},
 }};
 // clang-format on
 

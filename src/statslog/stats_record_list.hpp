@@ -14,7 +14,8 @@ namespace statsstats {
 
 // Grows in aligned chunks the size of an x86-64 huge page: a record never moves, and growing
 // never holds old and new storage at once (docs/DESIGN.md, section 1). A line is parsed straight
-// into `spare()`, whose numbers are unset until the parser has set them all.
+// into `recordToFill()`, whose numbers are unset until the parser has set them all, and joins the
+// list with appendFilledRecord().
 class StatsRecordList {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
@@ -42,8 +43,8 @@ class StatsRecordList {
     // Appends the records of `other` after these, taking over its chunks: no record moves.
     // Reads of several parts of a log, each into a list of its own, are joined so.
     void append(StatsRecordList&& other) {
-        dropSpare();
-        other.dropSpare();
+        dropRecordToFill();
+        other.dropRecordToFill();
         if (other.size_ == 0) return;
         if (size_ == 0) {
             swap(other);
@@ -77,9 +78,9 @@ class StatsRecordList {
         forgetNextSlot();
     }
 
-    // The slot after the last record, for a line to be parsed into; commitSpare() makes it a
-    // record. Once per line: where the slot is, is kept from one call to the next within a chunk.
-    StatsRecord& spare() {
+    // Where the record after the last goes, kept from one call to the next within a chunk: once
+    // per line.
+    StatsRecord& recordToFill() {
         if (constructed_ == size_) {
             if (nextSlot_ == chunkEnd_) findNextSlot();
             std::construct_at(nextSlot_, ToBeFilled{});
@@ -87,7 +88,7 @@ class StatsRecordList {
         }
         return *nextSlot_;
     }
-    void commitSpare() {
+    void appendFilledRecord() {
         ++size_;
         ++nextSlot_;
     }
@@ -135,7 +136,7 @@ class StatsRecordList {
 
     void forgetNextSlot() noexcept { nextSlot_ = chunkEnd_ = nullptr; }
 
-    void dropSpare() noexcept {
+    void dropRecordToFill() noexcept {
         if (constructed_ > size_) std::destroy_at(slot(size_));
         constructed_ = size_;
     }
@@ -153,7 +154,7 @@ class StatsRecordList {
     std::vector<StatsRecord*> chunks_;
     std::vector<Segment> joined_;  // the segments after the first, which starts at record 0
     std::size_t size_ = 0;
-    std::size_t constructed_ = 0;  // size_, or size_ + 1 once the spare exists
+    std::size_t constructed_ = 0;  // size_, or size_ + 1 once the record to fill exists
     BackChunk backChunk_ = nullptr;
     // Where record size_ goes and where its chunk ends; both null when not known.
     StatsRecord* nextSlot_ = nullptr;

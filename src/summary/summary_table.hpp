@@ -15,8 +15,6 @@
 
 namespace statsstats {
 
-inline constexpr const char* kSummaryTableName = "statsstatslog.csv";
-
 // A larger channel count is a corrupt log, whose saturated 2147483647 would fill the disk with
 // empty rows; nor may a log's rows number more than this plus its records.
 inline constexpr std::int32_t kMaxChannelCount = 1'000'000;

@@ -30,34 +30,33 @@ struct AlarmFlag {
 
 namespace table_layout {
 
-using R = StatsNumbers;
 inline constexpr TableBlock kFlagBlock{};
 
 // clang-format off
 inline constexpr std::array<TableBlock, 13> kBlocks = {{
-    {&R::mean,         "mean",         "means"},
-    {&R::max,          "max",          "maxes"},
-    {&R::min,          "min",          "mins"},
-    {&R::variance,     "variance",     "variances"},
-    {&R::skew,         "skew",         "skews"},
-    {&R::kurtosis,     "kurtosis",     "kurtosi"},
-    {&R::cal,          "cal",          "cals"},
-    {&R::psdpeakfreq,  "psdpeakfreq",  "psdpeakfreqs"},
-    {&R::scalefactor,  "scalefactor",  "scalefactors"},
-    {&R::offset,       "offset",       "offsets"},
-    {&R::damage,       "damage",       "damage"},
+    {&StatsNumbers::mean,         "mean",         "means"},
+    {&StatsNumbers::max,          "max",          "maxes"},
+    {&StatsNumbers::min,          "min",          "mins"},
+    {&StatsNumbers::variance,     "variance",     "variances"},
+    {&StatsNumbers::skew,         "skew",         "skews"},
+    {&StatsNumbers::kurtosis,     "kurtosis",     "kurtosi"},
+    {&StatsNumbers::cal,          "cal",          "cals"},
+    {&StatsNumbers::psdpeakfreq,  "psdpeakfreq",  "psdpeakfreqs"},
+    {&StatsNumbers::scalefactor,  "scalefactor",  "scalefactors"},
+    {&StatsNumbers::offset,       "offset",       "offsets"},
+    {&StatsNumbers::damage,       "damage",       "damage"},
     kFlagBlock,
-    {&R::psd99pctfreq, "psd99pctfreq", "psd99pctfreqs"},
+    {&StatsNumbers::psd99pctfreq, "psd99pctfreq", "psd99pctfreqs"},
 }};
 
 inline constexpr std::array<AlarmFlag, 7> kFlags = {{
-    {&R::zerovarianceflag, "zerovarianceflag"},
-    {&R::emptyscaleflag,   "emptyscaleflag"},
-    {&R::yellowlineflag,   "yellowlineflag"},
-    {&R::redlineflag,      "redlineflag"},
-    {&R::fullscaleflag,    "fullscaleflag"},
-    {&R::hplpvarianceflag, "hplpvarianceflag"},
-    {&R::hplpmaxflag,      "hplpmaxflag"},
+    {&StatsNumbers::zerovarianceflag, "zerovarianceflag"},
+    {&StatsNumbers::emptyscaleflag,   "emptyscaleflag"},
+    {&StatsNumbers::yellowlineflag,   "yellowlineflag"},
+    {&StatsNumbers::redlineflag,      "redlineflag"},
+    {&StatsNumbers::fullscaleflag,    "fullscaleflag"},
+    {&StatsNumbers::hplpvarianceflag, "hplpvarianceflag"},
+    {&StatsNumbers::hplpmaxflag,      "hplpmaxflag"},
 }};
 // clang-format on
 

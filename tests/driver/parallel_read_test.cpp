@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/console.hpp"
 #include "platform/console.hpp"
 #include "statslog/comma_scan.hpp"
 #include "support/log_builder.hpp"
@@ -28,11 +29,12 @@ using testing::headerLine;
 // What ShortLineWarnings writes, captured.
 class CapturedWarnings {
   public:
-    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_(&stream_, "log.csv") {}
+    CapturedWarnings() : file_(std::tmpfile()), stream_(file_), warnings_("log.csv") {}
     ~CapturedWarnings() { std::fclose(file_); }
     ShortLineWarnings& warnings() { return warnings_; }
     std::string text() {
-        warnings_.finish();
+        Messages messages("statsstats", stream_);
+        warnings_.print(messages);
         std::string text(static_cast<std::size_t>(std::ftell(file_)), '\0');
         std::rewind(file_);
         text.resize(std::fread(text.data(), 1, text.size(), file_));
@@ -85,7 +87,7 @@ class LogInMemory {
         return log;
     }
 
-    PlacedBytes placed() {
+    RandomAccessLog randomAccess() {
         return {shown_, [this](std::uint64_t offset, std::span<char> into) {
                     if (offset >= shrinkAt_) shrunk_ = true;
                     const std::size_t size =
@@ -121,7 +123,7 @@ class ParallelRead : public ::testing::Test {
         LogInMemory log(bytes);
         CapturedWarnings inParts;
         const std::optional<StatsRecordList> records =
-            readInParts(log.placed(), parts, inParts.warnings(), 1);
+            readInParts(log.randomAccess(), parts, inParts.warnings(), 1);
         // A part begins only after a line feed: without one after the first part's place, there
         // is only one part, and one reader reads the log.
         const bool cut = bytes.find('\n', bytes.size() / parts) != std::string::npos;
@@ -133,7 +135,7 @@ class ParallelRead : public ::testing::Test {
         CapturedWarnings oneByOne;
         for (const std::string& line : naive.shortLines) {
             const std::size_t colon = line.find(':');
-            oneByOne.warnings()(
+            oneByOne.warnings().shortLine(
                 ShortLine{std::stoull(line.substr(0, colon)), std::stoull(line.substr(colon + 1))});
         }
         EXPECT_EQ(inParts.text(), oneByOne.text()) << what;
@@ -178,6 +180,29 @@ TEST_F(ParallelRead, LogsOfOddShapes) {
     }
 }
 
+// A sink that takes fewer short lines one by one than the console does gets no more: the parts
+// keep as many as it takes, and count the rest.
+TEST_F(ParallelRead, HandsOverAsManyShortLinesAsTheSinkTakes) {
+    struct Recorded : ShortLineSink {
+        std::uint64_t takesOneByOne() const override { return 2; }
+        void shortLine(const ShortLine& line) override { lines.push_back(line.lineNumber); }
+        void moreShortLines(std::uint64_t count) override { more += count; }
+        std::vector<std::uint64_t> lines;
+        std::uint64_t more = 0;
+    };
+    // Short lines 3, 5 and 7, then 9 to 13, in parts of a line or two.
+    std::string log = headerLine() + dataLine({});
+    for (int line = 3; line <= 13; ++line)
+        log += line % 2 == 1 || line > 8 ? "a,b\n" : dataLine({});
+    for (const std::size_t parts : {2, 3, 8}) {
+        LogInMemory bytes(log);
+        Recorded recorded;
+        ASSERT_TRUE(readInParts(bytes.randomAccess(), parts, recorded, 1).has_value()) << parts;
+        EXPECT_EQ(recorded.lines, (std::vector<std::uint64_t>{3, 5})) << parts;
+        EXPECT_EQ(recorded.more, 6u) << parts;
+    }
+}
+
 // Where a part fails, or the log shrinks under the parts so that they no longer join into one
 // log, nothing is reported: one reader reads the log again, as it always has. A log cut to its
 // header may instead come out as what is left of it, a header alone: no records.
@@ -198,7 +223,7 @@ TEST_F(ParallelRead, LeavesALogItCannotReadToOneReader) {
             LogInMemory log(c.log, c.shrinkAt == 0 ? c.log.size() / 2 : c.shrinkAt, c.shrinkTo);
             CapturedWarnings warnings;
             const std::optional<StatsRecordList> records =
-                readInParts(log.placed(), parts, warnings.warnings(), 1);
+                readInParts(log.randomAccess(), parts, warnings.warnings(), 1);
             EXPECT_TRUE(!records || (c.shrinkTo > 0 && records->empty()))
                 << c.what << ", " << parts << " parts";
             EXPECT_EQ(warnings.text(), "") << c.what;
@@ -220,7 +245,7 @@ TEST_F(ParallelRead, NeverSplitsALineOfALogThatGrows) {
         LogInMemory log = LogInMemory::growing(grown, shownAtOpen);
         CapturedWarnings warnings;
         const std::optional<StatsRecordList> records =
-            readInParts(log.placed(), parts, warnings.warnings(), 1);
+            readInParts(log.randomAccess(), parts, warnings.warnings(), 1);
         EXPECT_EQ(warnings.text(), "") << parts << " parts";
         if (records) {
             const testing::NaiveLog naive = testing::naiveReadLog(grown);

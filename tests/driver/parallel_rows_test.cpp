@@ -37,7 +37,7 @@ TEST(ParallelRows, MakeTheTableOfOneWriter) {
     for (const auto& [rates, lines] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{3, 40},
                                        std::pair{90, 700}, std::pair{900, 3000}}) {
         const StatsRecordList records = manyRows(random, rates, lines);
-        const ScanRateIndex index = buildScanRateIndex(records);
+        const ScanRateIndex index = buildScanRateIndex(records, testing::kAnyHashKey);
         const std::string expected = testing::summaryText("log.csv", records, index);
         const SummaryRows rows("log.csv", records, index);
         for (const std::size_t threads : {1, 2, 3, 5, 8}) {

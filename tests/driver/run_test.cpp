@@ -150,26 +150,47 @@ TEST_F(Driver, WarnsAboutShortLinesAndGoesOn) {
     }
 }
 
-// --help and -h (and /? and -? on Windows) print the usage text, --version the tool's version, both
-// on standard output, exit 0 and touch nothing. Only as the first argument: a log of such a name is
-// reached through its folder, and an option after the log is ignored like any argument.
+// Short lines are reported once the reading line is complete: in a file that holds both the
+// report and the messages, none lands between its halves.
+TEST_F(Driver, WarnsOnceTheReadingLineIsComplete) {
+    writeFile("log.csv", logWithMeans({"1"}) + "f9.dat,1,0\n" +
+                             logWithMeans({"2"}).substr(headerLine().size()));
+    const auto r = run({"log.csv"}, withErrorsInOutput());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("reading stats log: done\nstatsstats: warning: 'log.csv' line 3 has 3 "
+                         "columns, expected 196; line skipped\nstats lines:\t2\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// --help and -h (and on Windows /?, -?, /h, /help, -help in any case) print the usage text,
+// --version (and /version on Windows) the tool's version, both on standard output, exit 0 and
+// touch nothing. Only as the first argument: a log of such a name is reached through its folder,
+// and an option after the log is ignored like any argument. Elsewhere Windows' forms are logs.
 TEST_F(Driver, AnswersHelpAndVersion) {
     const std::string usage =
         kIsWindows ? "usage: statsstats.exe STATSLOG\n" : "usage: statsstats STATSLOG\n";
     const std::string version = std::string("statsstats ") + STATSSTATS_VERSION + "\n";
     const struct {
         std::vector<std::string> args;
+        bool asks;        // on this platform
         std::string out;  // its start, for the help text
     } cases[] = {
-        {{"--help"}, usage},
-        {{"-h", "log.csv"}, usage},
-        {{kIsWindows ? "/?" : "--help"}, usage},
-        {{kIsWindows ? "-?" : "--help"}, usage},
-        {{"--version"}, version},
+        {{"--help"}, true, usage},           {{"-h", "log.csv"}, true, usage},
+        {{"/?"}, kIsWindows, usage},         {{"-?"}, kIsWindows, usage},
+        {{"/h"}, kIsWindows, usage},         {{"/Help"}, kIsWindows, usage},
+        {{"-help"}, kIsWindows, usage},      {{"--version"}, true, version},
+        {{"/version"}, kIsWindows, version},
     };
     writeFile("statsstatslog.csv", "old table\n");
     for (const auto& c : cases) {
         const auto r = run(c.args);
+        if (!c.asks) {
+            EXPECT_EQ(r.status, 1) << c.args[0];
+            EXPECT_TRUE(r.err.starts_with("statsstats: cannot open stats log '" + c.args[0]))
+                << r.err;
+            continue;
+        }
         EXPECT_EQ(r.status, 0) << c.args[0];
         EXPECT_TRUE(r.out.starts_with(c.out)) << c.args[0] << ": " << r.out;
         if (c.out == version) {
@@ -217,7 +238,15 @@ TEST_F(Driver, FailsCleanlyWithoutUsableInput) {
         std::string out;
         std::string err;
     } cases[] = {
-        {"no argument", nullptr, {}, 2, "", "usage: statsstats STATSLOG\n"},
+        {"no argument",
+         nullptr,
+         {},
+         2,
+         "",
+         kIsWindows ? "usage: statsstats.exe STATSLOG\n"
+                      "       statsstats.exe /? | --help | -h | --version\n"
+                    : "usage: statsstats STATSLOG\n"
+                      "       statsstats --help | -h | --version\n"},
         {"missing log",
          nullptr,
          {"missing.csv"},
@@ -431,7 +460,8 @@ TEST_F(Driver, RepeatedRunsReplaceTheTable) {
     }
     EXPECT_EQ(filesLeft(), (std::set<std::string>{"bin", "log.csv", "statsstatslog.csv"}));
 
-    // A read-only table is not replaced (root may write it, as a plain open would).
+    // A read-only table is not replaced (root may write it, as a plain open would); on Windows
+    // the message says how to make it writable again.
     if (testing::runsAsRoot()) return;
     namespace fs = std::filesystem;
     const std::string before = testing::readFile(dir_ / "statsstatslog.csv");
@@ -440,10 +470,13 @@ TEST_F(Driver, RepeatedRunsReplaceTheTable) {
                     fs::perm_options::remove);
     const auto r = run({"log.csv"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(
-        r.err.starts_with("statsstats: cannot write summary table 'statsstatslog.csv': "
-                          "cannot open it for writing: "))
-        << r.err;
+    EXPECT_EQ(r.err,
+              "statsstats: cannot write summary table 'statsstatslog.csv': cannot open it for "
+              "writing: " +
+                  std::string(kIsWindows ? "it is read-only; clear its Read-only attribute (for "
+                                           "instance, attrib -r statsstatslog.csv) and run again"
+                                         : "Permission denied") +
+                  "\n");
     EXPECT_EQ(testing::readFile(dir_ / "statsstatslog.csv"), before);
     EXPECT_FALSE(hookRan());
     fs::permissions(dir_ / "statsstatslog.csv", fs::perms::owner_write, fs::perm_options::add);

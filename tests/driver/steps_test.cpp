@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "driver/console.hpp"
 #include "support/error_of.hpp"
 #include "support/log_builder.hpp"
+#include "support/summary_text.hpp"
 #include "support/temp_dir.hpp"
 
 #if defined(_WIN32)
@@ -27,7 +29,7 @@ class Steps : public testing::TempDir {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     static StatsRecordList read(const std::string& path) {
-        ShortLineWarnings none(nullptr, path);
+        ShortLineWarnings none(path);
         return readStatsLog(path, none);
     }
 
@@ -58,13 +60,22 @@ TEST_F(Steps, NamesTheLogAndTheReasonWhenItCannotBeRead) {
     EXPECT_EQ(readError(dir_.string()), "cannot read stats log '" + dir_.string() + "': " + folder);
 }
 
-TEST_F(Steps, KeepsTheOldTableWhenTheChannelCountIsRefused) {
+// The header, then every row in order, built on every core and handed to the replacement in
+// batches: the table that one writer of all the rows gives.
+TEST_F(Steps, WritesTheHeaderAndEveryRow) {
     writeFile("statsstatslog.csv", "old table\n");
-    const StatsRecordList corrupt = testing::recordsOf({dataLine({{"channelcount", "1000001"}})});
-    EXPECT_THROW(writeSummaryTable("log.csv", corrupt, buildScanRateIndex(corrupt),
-                                   path("statsstatslog.csv")),
-                 std::runtime_error);
-    EXPECT_EQ(readFile(dir_ / "statsstatslog.csv"), "old table\n");
+    const StatsRecordList records =
+        testing::recordsOf({dataLine({{"channelcount", "700"}, {"mean", "1"}}),
+                            dataLine({{"channelcount", "3"}, {"scanrate", "2"}, {"mean", "2"}}),
+                            dataLine({{"channelcount", "700"}, {"channel", "699"}})});
+    const ScanRateIndex index = buildScanRateIndex(records, testing::kAnyHashKey);
+    platform::RunState state;
+    platform::RunState::TableWriting writing(state);
+    writeSummaryTable(SummaryRows("log.csv", records, index),
+                      {path("statsstatslog.csv"), "summary table", "the old table"}, writing);
+    EXPECT_EQ(writing.finish(), 0);
+    EXPECT_EQ(testing::readText(dir_ / "statsstatslog.csv"),
+              testing::summaryText("log.csv", records, index));
     EXPECT_EQ(filesLeft(), (std::set<std::string>{"statsstatslog.csv"}));
 }
 

@@ -10,11 +10,12 @@ namespace {
 // A signal noted after the writer's last look is not lost when the old handling is put back:
 // finishing reports it. (That none can slip in while the handling changes, the signals being
 // held back meanwhile, no test in one process can show.)
-TEST(InterruptionGuard, ReportsASignalThatCameJustBeforeTheEnd) {
-    platform::InterruptionGuard guard;
-    guard.throwIfInterrupted();
+TEST(TableWriting, ReportsASignalThatCameJustBeforeTheEnd) {
+    platform::RunState state;
+    platform::RunState::TableWriting writing(state);
+    writing.throwIfInterrupted();
     std::raise(SIGTERM);
-    EXPECT_EQ(guard.finish(), SIGTERM);
+    EXPECT_EQ(writing.finish(), SIGTERM);
 }
 
 }  // namespace

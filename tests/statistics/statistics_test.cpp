@@ -96,11 +96,11 @@ struct ReferenceRow {
     Statistics expected;
 };
 
-// Printed by tools/reference_stats.py, which writes every operation out in Python in the order
-// and grouping of the definitions, sharing nothing with the code under test; run it to
-// regenerate the rows. The lists are chosen so that reordering any sum or regrouping any product
-// changes some row: decimals no binary fraction holds, large offsets with small spreads,
-// magnitudes over many octaves, and lists of a few hundred values.
+// Printed by tools/reference_stats.py (a test checks that they still are), which writes every
+// operation out in Python in the order and grouping of the definitions, sharing nothing with
+// the code under test; run it to regenerate the rows. The lists are chosen so that reordering any
+// sum or regrouping any product changes some row: decimals no binary fraction holds, large offsets
+// with small spreads, magnitudes over many octaves, and lists of a few hundred values.
 // clang-format off
 const ReferenceRow kReferenceRows[] = {
     {"empty",
@@ -216,11 +216,7 @@ TEST(QuantityStats, MatchesTheIndependentReferenceToTheLastBit) {
         const QuantityStats both = computeQuantityStats(row.values);
         EXPECT_TRUE(sameStatistics(statisticsOf(both.descriptive, both.trend), row.expected,
                                    NaNs::kAnyMatchesAny))
-            << "computeQuantityStats, " << row.name;
-        EXPECT_TRUE(sameStatistics(
-            statisticsOf(computeDescriptiveStats(row.values), computeTrendStats(row.values)),
-            row.expected, NaNs::kAnyMatchesAny))
-            << "computeDescriptiveStats and computeTrendStats, " << row.name;
+            << row.name;
     }
 }
 
@@ -276,8 +272,8 @@ std::vector<float> drawList(std::mt19937& random, Kind kind, std::size_t length)
 
 TEST(QuantityStats, AgreesBitForBitWithTheFourPassDefinition) {
     // Fused, the first pass also takes the trend's sums and the second all three sums of powers;
-    // every sum must still come out as the definitions' separate passes take it, not-a-numbers
-    // included.
+    // every sum must still come out as the definitions' separate passes take them
+    // (tests/support/naive_stats.hpp), not-a-numbers included.
     const struct {
         Kind kind;
         const char* name;
@@ -295,15 +291,10 @@ TEST(QuantityStats, AgreesBitForBitWithTheFourPassDefinition) {
             const std::vector<float> values = drawList(random, kind, length);
             const Statistics expected = statisticsOf(testing::naiveStats(values));
             const QuantityStats both = computeQuantityStats(values);
-            const auto fused = sameStatistics(statisticsOf(both.descriptive, both.trend), expected,
-                                              NaNs::kSameBits);
-            const auto apart = sameStatistics(
-                statisticsOf(computeDescriptiveStats(values), computeTrendStats(values)), expected,
-                NaNs::kSameBits);
-            EXPECT_TRUE(fused) << "computeQuantityStats, " << name << ", length " << length;
-            EXPECT_TRUE(apart) << "computeDescriptiveStats and computeTrendStats, " << name
-                               << ", length " << length;
-            if ((!fused || !apart) && ++failures == 5) FAIL() << "and maybe more lists";
+            const auto same = sameStatistics(statisticsOf(both.descriptive, both.trend), expected,
+                                             NaNs::kSameBits);
+            EXPECT_TRUE(same) << name << ", length " << length;
+            if (!same && ++failures == 5) FAIL() << "and maybe more lists";
         }
     }
 }

@@ -15,12 +15,12 @@ std::string filenameOf(std::size_t i) {
 }
 
 void append(StatsRecordList& records, std::size_t i) {
-    StatsRecord& record = records.spare();
+    StatsRecord& record = records.recordToFill();
     record.channel = static_cast<std::int32_t>(i);
     record.mean = static_cast<float>(i) * 0.5f;
     const std::string filename = filenameOf(i);
     record.setTexts({filename, ""});
-    records.commitSpare();
+    records.appendFilledRecord();
 }
 
 void expectRecords(const StatsRecordList& records, std::size_t count) {
@@ -45,8 +45,8 @@ TEST(StatsRecordList, KeepsRecordsInPlaceAcrossChunks) {
     expectRecords(records, kCount);
     for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(&records[i], places[i]) << "record " << i;
 
-    // A spare slot that was filled but not committed is no record, and is cleaned up.
-    records.spare().setTexts({std::string(100, 'y'), ""});
+    // A record filled but not appended is no record, and is cleaned up.
+    records.recordToFill().setTexts({std::string(100, 'y'), ""});
     EXPECT_EQ(records.size(), kCount);
 
     StatsRecordList moved(std::move(records));
@@ -56,7 +56,7 @@ TEST(StatsRecordList, KeepsRecordsInPlaceAcrossChunks) {
 
     records = std::move(moved);
     expectRecords(records, kCount);
-    append(records, kCount);  // the spare left behind is reused
+    append(records, kCount);  // the record to fill left behind is reused
     expectRecords(records, kCount + 1);
 }
 
@@ -77,7 +77,7 @@ TEST(StatsRecordList, AppendsAnotherListWithoutMovingItsRecords) {
         for (const std::size_t size : sizes) {
             StatsRecordList part;
             for (std::size_t i = 0; i < size; ++i) append(part, next + i);
-            part.spare();  // a spare slot left over is no record
+            part.recordToFill();  // a record to fill left over is no record
             for (std::size_t i = 0; i < size; ++i) places.push_back(&part[i]);
             joined.append(std::move(part));
             EXPECT_TRUE(part.empty());

@@ -27,13 +27,14 @@ using testing::readFile;
 using testing::recordsOf;
 
 std::string tableOf(std::string_view logPath, const StatsRecordList& records) {
-    return testing::summaryText(logPath, records, buildScanRateIndex(records));
+    return testing::summaryText(logPath, records,
+                                buildScanRateIndex(records, testing::kAnyHashKey));
 }
 
 // A small log with two scan rates (one spelled two ways), a row without records, a row with
 // one record, ties of extremes, a renamed channel, flags of -1, 0, 1 and 2, a record in no
-// row, a short line, CRLF line ends and a "d" exponent. Its expected table was computed
-// independently of this code.
+// row, a short line, CRLF line ends and a "d" exponent. Its expected table is made by
+// tools/reference_stats.py, outside the tool (make reference; a test checks that it still is).
 TEST(SummaryTable, MatchesTheFixtureByteForByte) {
     const std::string dir = STATSSTATS_SOURCE_DIR "/tests/fixtures/";
     StatsRecordList records;
@@ -42,7 +43,7 @@ TEST(SummaryTable, MatchesTheFixtureByteForByte) {
     const std::string table = tableOf("logs/site 1,run.csv", records);
     EXPECT_EQ(table, readFile(dir + "summary_table.csv"));
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6);
-    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 1u);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records, testing::kAnyHashKey)), 1u);
 }
 
 TEST(SummaryTable, HeaderHas145NamesAndEachRow145Values) {
@@ -150,7 +151,7 @@ TEST(SummaryTable, RefusesACorruptLogBeforeWritingAnything) {
     for (const auto& c : cases) {
         StatsRecordList records;
         for (const std::string& line : c.lines) testing::appendRecord(records, line);
-        const ScanRateIndex index = buildScanRateIndex(records);
+        const ScanRateIndex index = buildScanRateIndex(records, testing::kAnyHashKey);
         EXPECT_EQ(testing::errorOf([&] { checkTableSize("log.csv", records.size(), index); }),
                   c.error)
             << c.what;
@@ -164,7 +165,7 @@ TEST(SummaryTable, NegativeChannelCountGivesNoRows) {
     const StatsRecordList records = recordsOf({dataLine({{"channelcount", "-3"}})});
     const std::string table = tableOf("log.csv", records);
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1);
-    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records)), 1u);
+    EXPECT_EQ(countRecordsInNoRow(records, buildScanRateIndex(records, testing::kAnyHashKey)), 1u);
 }
 
 // Random lines with few distinct values (so that extremes tie and lists are all equal), rates

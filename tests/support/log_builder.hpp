@@ -2,6 +2,7 @@
 // only the columns it cares about.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -13,9 +14,14 @@
 #include "statslog/parse_line.hpp"
 #include "statslog/stats_record.hpp"
 #include "statslog/stats_record_list.hpp"
-#include "support/column_names.hpp"
+#include "tools/column_names.hpp"
 
 namespace statsstats::testing {
+
+using tools::columnName;
+
+// A key for the scan-rate index's hash: the index is the same whatever the key.
+inline constexpr std::uint64_t kAnyHashKey = 0x243F6A8885A308D3;
 
 inline std::string headerLine() {
     std::string line;
@@ -115,17 +121,27 @@ inline std::string lines(std::size_t count, const Fields& fields) {
 
 // Appends the record of a whole line (with its line feed), as the reader stores it.
 inline void appendRecord(StatsRecordList& records, const std::string& line) {
-    if (parseStatsLine(std::string_view(line).substr(0, line.size() - 1), records.spare()) !=
+    if (parseStatsLine(std::string_view(line).substr(0, line.size() - 1), records.recordToFill()) !=
         static_cast<std::size_t>(kColumnCount)) {
         throw std::invalid_argument("appendRecord: short line");
     }
-    records.commitSpare();
+    records.appendFilledRecord();
 }
 
 // The records of whole lines, as the tool keeps them for its summary.
 inline StatsRecordList recordsOf(std::initializer_list<std::string> lines) {
     StatsRecordList records;
     for (const std::string& line : lines) appendRecord(records, line);
+    return records;
+}
+
+// Records with the given scan rate, channel count and channel, as parsed from a log.
+inline StatsRecordList recordsWith(std::initializer_list<std::array<const char*, 3>> rows) {
+    StatsRecordList records;
+    for (const auto& [rate, count, channel] : rows) {
+        appendRecord(records,
+                     dataLine({{"scanrate", rate}, {"channelcount", count}, {"channel", channel}}));
+    }
     return records;
 }
 

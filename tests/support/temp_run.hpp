@@ -82,8 +82,9 @@ class TempRun : public TempDir {
     struct RunOptions {
         std::string binary = STATSSTATS_BINARY;  // or a build of the tool for testing
         bool hookOnPath = true;
-        std::string stdinPath;   // the null device unless given
-        std::string stdoutPath;  // captured unless given
+        std::string stdinPath;        // the null device unless given
+        std::string stdoutPath;       // captured unless given
+        bool errorsInOutput = false;  // standard error the same file as standard output, as 2>&1
         // POSIX only:
         std::string setup;    // shell commands run first (limits, traps, cd)
         std::string wrapper;  // a command that runs statsstats (prlimit, setpriv)
@@ -103,6 +104,11 @@ class TempRun : public TempDir {
     static RunOptions withStdin(std::string path) {
         RunOptions options;
         options.stdinPath = std::move(path);
+        return options;
+    }
+    static RunOptions withErrorsInOutput() {
+        RunOptions options;
+        options.errorsInOutput = true;
         return options;
     }
     static RunOptions withStdout(std::string path) {
@@ -171,7 +177,13 @@ class TempRun : public TempDir {
         const HANDLE out =
             open(options.stdoutPath.empty() ? captured(".stdout") : nativePath(options.stdoutPath),
                  true);
-        const HANDLE err = open(captured(".stderr"), true);
+        HANDLE err = INVALID_HANDLE_VALUE;
+        if (options.errorsInOutput) {
+            DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &err, 0, TRUE,
+                            DUPLICATE_SAME_ACCESS);
+        } else {
+            err = open(captured(".stderr"), true);
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -217,8 +229,12 @@ class TempRun : public TempDir {
                        ? " >&" + std::to_string(options.stdoutFd)
                        : " >" + shellQuote(options.stdoutPath.empty() ? captured(".stdout").string()
                                                                       : options.stdoutPath);
-        command += options.stderrFd >= 0 ? " 2>&" + std::to_string(options.stderrFd)
-                                         : " 2>" + shellQuote(captured(".stderr").string());
+        if (options.errorsInOutput) {
+            command += " 2>&1";
+        } else {
+            command += options.stderrFd >= 0 ? " 2>&" + std::to_string(options.stderrFd)
+                                             : " 2>" + shellQuote(captured(".stderr").string());
+        }
         command += " <" + shellQuote(options.stdinPath.empty() ? "/dev/null" : options.stdinPath);
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

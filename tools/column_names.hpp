@@ -1,4 +1,5 @@
-// The names that generated logs and the tests' logs give their columns in the header line.
+// The names that generated logs give their columns in the header line, and the tests' logs with
+// them.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 #include "statslog/stats_record.hpp"
 
-namespace statsstats::testing {
+namespace statsstats::tools {
 
 // The name of column `number` (counted from 1): the member's name for a kept column, "col" and
 // the number for the others.
@@ -15,4 +16,4 @@ inline std::string columnName(int number) {
     return kept != kKeptColumns.end() ? std::string(kept->name) : "col" + std::to_string(number);
 }
 
-}  // namespace statsstats::testing
+}  // namespace statsstats::tools

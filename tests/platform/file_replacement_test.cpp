@@ -1,4 +1,4 @@
-#include "platform/table_file.hpp"
+#include "platform/file_replacement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/table_file_fixture.hpp"
+#include "platform/file_replacement_fixture.hpp"
 
 namespace statsstats {
 namespace {
@@ -28,22 +28,32 @@ TEST_F(TableFile, CreatesOrReplacesTheTable) {
     EXPECT_EQ(filesLeft(), kOnlyTheTable);
 }
 
+// A directory of that name is left alone; the message names the file in the caller's words.
 TEST_F(TableFile, LeavesADirectoryOfThatNameAlone) {
     std::filesystem::create_directory(dir_ / "statsstatslog.csv");
-    const std::string message = errorOf([&] { replaceWith("new table\n"); });
-    EXPECT_TRUE(message.starts_with("cannot write summary table '" + table() +
-                                    "': cannot open it for writing: "))
-        << message;
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "statsstatslog.csv"));
-    EXPECT_EQ(filesLeft(), kOnlyTheTable);
+    const struct {
+        std::string_view kind;
+        std::string_view oldOne;
+    } words[] = {{"summary table", "the old table"}, {"the page", "the old page"}};
+    for (const auto& [kind, oldOne] : words) {
+        const std::string message = errorOf([&] {
+            replaceThrough({table(), kind, oldOne},
+                           [](platform::FileReplacement& file) { file.write("new\n"); });
+        });
+        EXPECT_TRUE(message.starts_with("cannot write " + std::string(kind) + " '" + table() +
+                                        "': cannot open it for writing: "))
+            << message;
+        EXPECT_TRUE(std::filesystem::is_directory(dir_ / "statsstatslog.csv"));
+        EXPECT_EQ(filesLeft(), kOnlyTheTable);
+    }
 }
 
 // Whatever stops the writing half-way, the old table stays and no temporary file remains.
 TEST_F(TableFile, KeepsTheOldTableWhenTheWritingStops) {
     writeFile("statsstatslog.csv", "old table\n");
     const std::string message = errorOf([&] {
-        platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
-            sink("half a table");
+        replaceThrough([](platform::FileReplacement& file) {
+            file.write("half a table");
             throw std::runtime_error("the rows could not be built");
         });
     });
@@ -64,11 +74,11 @@ TEST_F(TableFile, AnInterruptionRemovesTheTemporaryFile) {
         writeFile("statsstatslog.csv", "old table\n");
         int signal = 0;
         try {
-            signal = platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
-                sink("half a table");
+            signal = replaceThrough([&](platform::FileReplacement& file) {
+                file.write("half a table");
                 std::raise(SIGINT);
                 if (c.failAfterwards) throw std::runtime_error("the rows could not be built");
-                sink("the other half");
+                file.write("the other half");
             });
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << ": " << e.what();

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/table_file_fixture.hpp"
+#include "platform/file_replacement_fixture.hpp"
 #include "support/privileges.hpp"
 
 namespace statsstats {
@@ -130,9 +130,9 @@ TEST_F(TableFile, AShortTemporaryNameWhereTheUsualOneIsTooLong) {
     struct stat before {};
     ASSERT_EQ(::stat((dir_ / "shared" / longName).c_str(), &before), 0);
     std::set<std::string> whileWriting;
-    platform::replaceTableFile(table(), [&](const platform::FileSink& sink) {
+    replaceThrough([&](platform::FileReplacement& file) {
         whileWriting = filesLeft("shared");
-        sink("new table\n");
+        file.write("new table\n");
     });
     ASSERT_EQ(whileWriting.size(), 2u);
     const std::string temporary =
@@ -180,8 +180,8 @@ TEST_F(TableFile, FollowsLinksToOpenFilesAsTheSystemDoes) {
     EXPECT_EQ(content(), "new table\n");
     // Written in place, it gets its old bytes back should the writing fail.
     EXPECT_EQ(errorOf([&] {
-                  platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
-                      sink("half a ");
+                  replaceThrough([](platform::FileReplacement& file) {
+                      file.write("half a ");
                       throw std::runtime_error("the rows could not be built");
                   });
               }),
@@ -229,8 +229,8 @@ TEST_F(TableFile, HonoursWhatThisUserMayWrite) {
 
     // ... and should that fail, its old bytes are put back.
     EXPECT_EQ(errorOf([&] {
-                  platform::replaceTableFile(table(), [](const platform::FileSink& sink) {
-                      sink("half a ");
+                  replaceThrough([](platform::FileReplacement& file) {
+                      file.write("half a ");
                       throw std::runtime_error("the rows could not be built");
                   });
               }),

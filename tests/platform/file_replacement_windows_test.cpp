@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/table_file_fixture.hpp"
+#include "platform/file_replacement_fixture.hpp"
 #include "platform/wide_text.hpp"
 
 namespace statsstats {
@@ -52,18 +52,19 @@ class Viewer {
 // the old table. A hold of a moment (a virus scanner, a sync client) is waited out; a lasting
 // one is a failure that names the table, not the temporary file, and says what to do.
 TEST_F(TableFile, ATableHeldOpenByAnotherProgramIsWaitedForThenKept) {
-    const std::string refused = "cannot write summary table '" + table() +
-                                "': another program has it open, so the old table is kept; close "
-                                "that program and run again";
+    const platform::ReplacedFile asTable{table(), "summary table", "the old table"};
+    const platform::ReplacedFile asPage{table(), "the page", "the old page"};
     const struct {
         const char* what;
+        const platform::ReplacedFile& file;
         DWORD sharing;
         bool letsGo;  // after a moment
     } cases[] = {
-        {"a spreadsheet, sharing reading", FILE_SHARE_READ, false},
-        {"a viewer sharing everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-         false},
-        {"a virus scanner, for a moment", FILE_SHARE_READ, true},
+        {"a spreadsheet, sharing reading", asTable, FILE_SHARE_READ, false},
+        {"a viewer sharing everything", asTable,
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
+        {"a virus scanner, for a moment", asTable, FILE_SHARE_READ, true},
+        {"a browser showing a page", asPage, FILE_SHARE_READ, false},
     };
     for (const auto& c : cases) {
         writeFile("statsstatslog.csv", "old table\n");
@@ -71,8 +72,15 @@ TEST_F(TableFile, ATableHeldOpenByAnotherProgramIsWaitedForThenKept) {
         {
             Viewer viewer(table(), c.sharing);
             if (c.letsGo) viewer.closeAfter(std::chrono::milliseconds(300));
-            message = errorOf([&] { replaceWith("new table\n"); });
+            message = errorOf([&] {
+                replaceThrough(c.file,
+                               [](platform::FileReplacement& file) { file.write("new table\n"); });
+            });
         }
+        const std::string refused = "cannot write " + std::string(c.file.kind) + " '" + table() +
+                                    "': another program has it open, so " +
+                                    std::string(c.file.oldOne) +
+                                    " is kept; close that program and run again";
         EXPECT_EQ(message, c.letsGo ? "no error" : refused) << c.what;
         if (c.letsGo) {
             EXPECT_EQ(readText(table()), "new table\n") << c.what;
@@ -109,7 +117,9 @@ TEST_F(TableFile, KeepsTheAttributesTheUserSet) {
                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
         if (c.after == 0) {
             EXPECT_EQ(message, "cannot write summary table '" + table() +
-                                   "': cannot open it for writing: it is read-only")
+                                   "': cannot open it for writing: it is read-only; clear its "
+                                   "Read-only attribute (for instance, attrib -r " +
+                                   table() + ") and run again")
                 << c.what;
             EXPECT_EQ(readFile(table()), "old table\n") << c.what;
             EXPECT_EQ(GetFileAttributesW(path.c_str()), set) << c.what;

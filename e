@@ -1,1 +1,0 @@
-statsstats: cannot open stats log 'g.csv': No such file or directory

@@ -203,40 +203,54 @@ TEST_F(TableFile, RefusesALoopOfLinks) {
     EXPECT_EQ(filesLeft(), (std::set<std::string>{"loop.csv", "statsstatslog.csv"}));
 }
 
-// Permissions that root's privileges override; the end-to-end tests try them as an ordinary
-// user.
+// Permissions that root's privileges override, tried as an ordinary user.
 TEST_F(TableFile, HonoursWhatThisUserMayWrite) {
     namespace fs = std::filesystem;
-    if (testing::runsAsRoot()) GTEST_SKIP() << "root may write anything";
-    // A read-only table is not this user's to replace.
-    writeFile("statsstatslog.csv", "old table\n");
-    fs::permissions(table(), fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_EQ(errorOf([&] { replaceWith("new table\n"); }),
-              "cannot write summary table '" + table() +
-                  "': cannot open it for writing: Permission denied");
-    EXPECT_EQ(readFile(table()), "old table\n");
+    testing::asOrdinaryUser(dir_, [&] {
+        // A read-only table is not this user's to replace.
+        writeFile("statsstatslog.csv", "old table\n");
+        fs::permissions(table(), fs::perms::owner_read | fs::perms::group_read);
+        EXPECT_EQ(errorOf([&] { replaceWith("new table\n"); }),
+                  "cannot write summary table '" + table() +
+                      "': cannot open it for writing: Permission denied");
+        EXPECT_EQ(readFile(table()), "old table\n");
 
-    // A writable table in a folder this user may not write is written in place...
-    fs::permissions(table(), fs::perms::owner_read | fs::perms::owner_write);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    struct stat before {};
-    ::stat(table().c_str(), &before);
-    replaceWith("new table\n");
-    EXPECT_EQ(readFile(table()), "new table\n");
-    struct stat after {};
-    ::stat(table().c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+        // A writable table in a folder this user may not write is written in place...
+        fs::permissions(table(), fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        struct stat before {};
+        ::stat(table().c_str(), &before);
+        replaceWith("new table\n");
+        EXPECT_EQ(readFile(table()), "new table\n");
+        struct stat after {};
+        ::stat(table().c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
 
-    // ... and should that fail, its old bytes are put back.
-    EXPECT_EQ(errorOf([&] {
-                  replaceThrough([](platform::FileReplacement& file) {
-                      file.write("half a ");
-                      throw std::runtime_error("the rows could not be built");
-                  });
-              }),
-              "the rows could not be built");
-    EXPECT_EQ(readFile(table()), "new table\n");
-    EXPECT_EQ(filesLeft(), kOnlyTheTable);
+        // ... and should that fail, its old bytes are put back...
+        EXPECT_EQ(errorOf([&] {
+                      replaceThrough([](platform::FileReplacement& file) {
+                          file.write("half a ");
+                          throw std::runtime_error("the rows could not be built");
+                      });
+                  }),
+                  "the rows could not be built");
+        EXPECT_EQ(readFile(table()), "new table\n");
+        EXPECT_EQ(filesLeft(), kOnlyTheTable);
+
+        // ... or, where the table can no longer be opened to put them back, the failure says
+        // that the table now holds the half-written bytes.
+        EXPECT_EQ(errorOf([&] {
+                      replaceThrough([&](platform::FileReplacement& file) {
+                          file.write("half a ");
+                          fs::permissions(table(), fs::perms::owner_read);
+                          throw std::runtime_error("the rows could not be built");
+                      });
+                  }),
+                  "the rows could not be built; and its old content could not be put back: "
+                  "Permission denied");
+        EXPECT_EQ(readFile(table()), "half a le\n");
+        EXPECT_EQ(filesLeft(), kOnlyTheTable);
+    });
 }
 
 }  // namespace

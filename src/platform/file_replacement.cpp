@@ -18,7 +18,7 @@ std::runtime_error ReplacedFile::cannotWrite(std::string_view reason) const {
 
 FileReplacement::FileReplacement(ReplacedFile file, const RunState::TableWriting& writing)
     : file_(std::move(file)), writing_(writing) {
-    try {
+    orKeepTheOldFile([&] {
         // A signal that came before would not cut a wait for a FIFO's reader short.
         writing_.throwIfInterrupted();
         const file_access::Target target =
@@ -46,13 +46,7 @@ FileReplacement::FileReplacement(ReplacedFile file, const RunState::TableWriting
             out_ = attempt("cannot open " + targetInMessages_ + " for writing",
                            [&] { return file_access::openInPlace(targetPath_, stop); });
         }
-    } catch (const std::bad_alloc& e) {
-        abandon(e);
-        throw file_.cannotWrite(kOutOfMemory);
-    } catch (const std::exception& e) {
-        abandon(e);
-        throw;
-    }
+    });
 }
 
 FileReplacement::~FileReplacement() {

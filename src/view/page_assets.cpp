@@ -5,7 +5,8 @@ namespace statsstats::view {
 // Colours: the Okabe-Ito palette, told apart with every common colour vision deficiency; the
 // extremes are told apart by shape as well (a triangle up, a triangle down). A channel's details
 // are laid out only as they come near the screen (content-visibility): a page of many rows
-// shows its top at once.
+// shows its top at once. A text of the log is set apart from the text around it
+// (unicode-bidi: isolate), so that a direction control it leaves open reorders nothing else.
 std::string_view pageStyle() {
     return R"css(
 :root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--max:#d55e00;--min:#0072b2;--link:#005a8c;
@@ -20,6 +21,7 @@ h1,h2,h3{line-height:1.2;margin:0}
 h1{font-size:20px;font-weight:600}
 h2{font-size:18px;font-weight:600;margin:28px 0 10px;padding-bottom:4px;border-bottom:1px solid var(--line)}
 h3{font-size:15px;font-weight:600;margin:18px 0 8px}
+.path,.file,q,a,h3 span{unicode-bidi:isolate}
 .file,.path{font-family:ui-monospace,"Cascadia Mono",Consolas,"DejaVu Sans Mono",monospace;font-size:12.5px;overflow-wrap:anywhere}
 .muted,.rule,.note{color:var(--muted)}
 .rule{margin:4px 0 8px;max-width:80em}
@@ -69,10 +71,11 @@ path.f0,path.f1,path.f2,path.f3,path.f4,path.f5,path.f6{stroke:currentColor;stro
 table.look td{vertical-align:top}
 table.look ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:2px 16px}
 td.name{white-space:nowrap}
+td.name a{display:inline-block;width:max-content;max-width:16em;white-space:normal;overflow-wrap:anywhere;vertical-align:middle}
 details{margin:2px 0 0}
 summary{cursor:pointer;color:var(--link);margin:4px 0}
 article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line);content-visibility:auto;contain-intrinsic-size:auto 1400px}
-article.channel h3{margin:0 0 4px;font-size:16px}
+article.channel h3{margin:0 0 4px;font-size:16px;overflow-wrap:anywhere}
 article.channel .meta{margin:0 0 10px;color:var(--muted)}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(270px,1fr));gap:14px 18px}
 figure{margin:0}

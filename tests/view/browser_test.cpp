@@ -68,6 +68,11 @@ double tableNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+const HtmlElement* only(const std::vector<const HtmlElement*>& found, const std::string& what) {
+    EXPECT_EQ(found.size(), 1u) << what;
+    return found.empty() ? nullptr : found[0];
+}
+
 struct Loaded {
     std::unique_ptr<HtmlElement> dom;
     std::vector<std::string> console;  // the page's console messages
@@ -108,13 +113,42 @@ class Browser : public testing::TempRun {
             page = "changed.html";
             testing::writeFile(dir_ / page, text);
         }
+        return loadFile(page, fragment);
+    }
+
+    // What `script` finds on the page once it is loaded and laid out in a window `width` pixels
+    // wide, left as the root element's data-probe attribute. It runs in a copy of the page whose
+    // policy, which allows the page's own script alone, is taken out.
+    std::string probe(const std::string& script, int width = 1400) {
+        std::string text = readFile(dir_ / "statsstatslog.html");
+        const std::size_t policy = text.find("<meta http-equiv=\"Content-Security-Policy\"");
+        EXPECT_NE(policy, std::string::npos);
+        text.erase(policy, text.find('>', policy) + 1 - policy);
+        text.insert(text.rfind("</body>"),
+                    "<script>addEventListener('load', function () {\n"
+                    "var found = [];\n" +
+                        script +
+                        "\ndocument.documentElement.setAttribute('data-probe', "
+                        "found.join(' | ') || 'nothing');\n});</script>");
+        testing::writeFile(dir_ / "probed.html", text);
+        const Loaded loaded =
+            loadFile("probed.html", "", "--window-size=" + std::to_string(width) + ",1000");
+        EXPECT_EQ(loaded.console, std::vector<std::string>());
+        const HtmlElement* html = only(loaded.dom->all("html"), "html");
+        return html == nullptr ? "no page"
+                               : html->attributeOr("data-probe", "the probe did not run");
+    }
+
+  private:
+    Loaded loadFile(const std::string& page, const std::string& fragment,
+                    const std::string& flags = "") {
         const std::filesystem::path dom = dir_.parent_path() / (dir_.filename().string() + ".dom");
         const std::filesystem::path log = dir_.parent_path() / (dir_.filename().string() + ".log");
         const std::string command =
             "timeout 300 chromium --headless --no-sandbox --disable-gpu --no-first-run "
             "--disable-background-networking --disable-component-update --disable-sync "
-            "--enable-logging=stderr --v=0 --user-data-dir=" +
-            shellQuote((dir_ / "profile").string()) + " --dump-dom " +
+            "--enable-logging=stderr --v=0 " +
+            flags + " --user-data-dir=" + shellQuote((dir_ / "profile").string()) + " --dump-dom " +
             shellQuote("file://" + (dir_ / page).string() + fragment) + " >" +
             shellQuote(dom.string()) + " 2>" + shellQuote(log.string());
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -135,11 +169,6 @@ std::size_t columnOf(const Table& table, const std::string& name) {
     const auto it = std::find(header.begin(), header.end(), name);
     EXPECT_NE(it, header.end()) << name;
     return static_cast<std::size_t>(it - header.begin());
-}
-
-const HtmlElement* only(const std::vector<const HtmlElement*>& found, const std::string& what) {
-    EXPECT_EQ(found.size(), 1u) << what;
-    return found.empty() ? nullptr : found[0];
 }
 
 // A quantity's chart in a channel's details.
@@ -349,6 +378,59 @@ TEST_F(Browser, SortsAndFiltersByTheAddress) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text(),
               std::to_string(wanted) + " of " + std::to_string(table.size() - 1) + " rows");
+}
+
+// Names that would take over the page's layout stay in their place: bidirectional controls that
+// a name leaves open reorder nothing after it, and a name thousands of characters long neither
+// widens the page nor pushes a line's charts out of view.
+TEST_F(Browser, NamesStayInTheirPlace) {
+    const std::string rlo = "\xE2\x80\xAE";  // U+202E, right-to-left override
+    const std::string fsi = "\xE2\x81\xA8";  // U+2068, first strong isolate
+    const std::vector<std::string> channels = {"rtl" + rlo + " after", fsi + "iso",
+                                               std::string(3000, 'N')};
+    std::string log = testing::headerLine();
+    for (std::size_t file = 0; file < 12; ++file) {
+        const std::string name = file == 0    ? rlo + "first.dat"
+                                 : file == 11 ? std::string(300, 'F') + ".dat"
+                                              : "run" + std::to_string(file) + ".dat";
+        for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+            log += dataLine({{"filename", name},
+                             {"channelname", file == 0 ? "old" + rlo : channels[channel]},
+                             {"channelcount", "3"},
+                             {"scanrate", "100"},
+                             {"channel", std::to_string(channel)},
+                             {"mean", std::to_string(file % 4)},
+                             {"redlineflag", file % 6 == 0 ? "1" : "0"}});
+        }
+    }
+    testing::writeFile(dir_ / "log.csv", log);
+    tableAndPage("log.csv");
+    EXPECT_EQ(probe(R"js(
+// What follows a name on its line is laid out after it.
+document.querySelectorAll('.path, h3 span, .file, q, a').forEach(function (name) {
+  var next = name.nextSibling;
+  while (next && next.nodeType === Node.TEXT_NODE && !next.data.trim()) next = next.nextSibling;
+  if (!next) return;
+  var range = document.createRange();
+  range.selectNode(next);
+  var lines = name.getClientRects();
+  var after = range.getClientRects()[0], own = lines[lines.length - 1];
+  if (!after || !own) return;
+  if (after.top < own.bottom - 1 && after.bottom > own.top + 1 && after.left < own.right - 1)
+    found.push('"' + next.textContent + '" before "' + name.textContent.slice(0, 20) + '"');
+});
+if (document.documentElement.scrollWidth > innerWidth)
+  found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide');
+document.querySelectorAll('h3').forEach(function (heading) {
+  if (heading.scrollWidth > heading.clientWidth) found.push('a heading cut: ' + heading.textContent.slice(0, 20));
+});
+document.querySelectorAll('table.overview tbody tr').forEach(function (line) {
+  var box = line.closest('.scroll').getBoundingClientRect();
+  if (line.querySelector('svg').getBoundingClientRect().left >= box.right)
+    found.push('the charts of row ' + line.getAttribute('data-row') + ' out of view');
+});
+)js"),
+              "nothing");
 }
 
 // Names made to break out of the page are shown as the characters they are, the bytes that are

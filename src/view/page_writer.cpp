@@ -32,6 +32,9 @@ constexpr std::array<std::string_view, 11> kStatLabels = {
 // The drawing box of a channel's charts (the svg's viewBox says it too).
 constexpr int kChartWidth = 480;
 constexpr int kChartHeight = 150;
+// The width of a dot, in units of the drawing box: a line is 2.2 wide in a channel's chart
+// and 7 in the overview's, which is drawn smaller.
+constexpr long kDotWidth = 10;
 // The shade of a chart whose values lie on a straight line (r² = 1), in hundredths of opacity.
 constexpr double kMostShade = 30;
 // The most alarmed channels and trends listed; the overview finds the others (alarms only, a
@@ -279,9 +282,20 @@ class RowText {
             appendInteger(out_, line->y2);
             out_ += "\"/>";
         }
-        if (!series.points.empty()) {
+        SeriesPaths paths;
+        appendSeriesPaths(paths, series, scale);
+        if (!paths.lines.empty()) {
             out_ += "<path d=\"";
-            appendSeriesPath(out_, series, scale);
+            out_ += paths.lines;
+            out_ += "\"/>";
+        }
+        if (!paths.dots.empty()) {
+            // A value without a neighbour to draw a line to (a single data file, one between
+            // gaps) as a dot several times a line's width, in either chart's scale.
+            out_ += "<path stroke-width=\"";
+            appendInteger(out_, kDotWidth);
+            out_ += "\" d=\"";
+            out_ += paths.dots;
             out_ += "\"/>";
         }
         out_ += "</g>";

@@ -41,6 +41,8 @@ constexpr double kMostShade = 30;
 // column sorted by alarms or by a quantity's r²).
 constexpr std::size_t kAlarmsListed = 100;
 constexpr std::size_t kTrendsListed = 40;
+// The scan rates the header names and links to; the overview has a section for each.
+constexpr std::size_t kRatesListed = 20;
 
 using Sink = std::function<void(std::string_view)>;
 
@@ -681,7 +683,6 @@ class PageWriter {
         out_ += "</dd></div>\n<div><dt>Data files</dt><dd>";
         appendGrouped(out_, facts_.dataFiles);
         out_ += "</dd></div>\n<div><dt>Scan rates</dt><dd>";
-        constexpr std::size_t kRatesListed = 20;
         for (std::size_t k = 0; k < std::min(index.scanRates.size(), kRatesListed); ++k) {
             if (k > 0) out_ += " · ";
             appendValue(out_, index.scanRates[k]);
@@ -716,13 +717,27 @@ class PageWriter {
             appendGrouped(out_, shown_.size());
             out_ += ". statsstatslog.csv holds them all.</p>\n";
         }
+        // The first scan rates, as many as the facts list; the overview holds them all.
         out_ += "<nav class=\"toc\"><a href=\"#look\">Needs a look</a>";
+        std::size_t linked = 0;
+        std::size_t unlinked = 0;
         for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
             if (!rateShown(k)) continue;
+            if (linked == kRatesListed) {
+                ++unlinked;
+                continue;
+            }
+            ++linked;
             out_ += "<a href=\"#rate-";
             appendCount(out_, k);
             out_ += "\">Scan rate ";
             appendValue(out_, index.scanRates[k]);
+            out_ += "</a>";
+        }
+        if (unlinked > 0) {
+            out_ += "<a href=\"#overview\">";
+            appendGrouped(out_, unlinked);
+            out_ += unlinked == 1 ? " more scan rate" : " more scan rates";
             out_ += "</a>";
         }
         out_ += "<a href=\"#channels\">Channels in detail</a></nav>\n</header>\n";

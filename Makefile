@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# For `make cores`: --before DIR times another build alongside (bench/cores.py).
+CORES_FLAGS ?=
 WINDOWS_CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -58,7 +60,7 @@ cores:
 		cmake --build $(BUILD)-$${n}core$$([ $$n = 1 ] || echo s) --parallel $(JOBS) \
 			--target statsstats || exit 1; \
 	done
-	python3 bench/cores.py --build $(BUILD)
+	python3 bench/cores.py --build $(BUILD) $(CORES_FLAGS)
 
 # The page against the tool on the benchmark log and a table of 2,000 rows: its size, its time,
 # and the time Chromium takes to show it (bench/view.py).

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A whole statsstats run on 1, 2 and all cores, against the least work any reader must do.
 
-    python3 bench/cores.py --build DIR [--lines 409600] [--rounds 11]
+    python3 bench/cores.py --build DIR [--before OLD] [--lines 409600] [--rounds 11]
 
 DIR holds `statsstats` (all cores), `gen_statslog` and `bench/floor`, and beside it DIR-1core and
 DIR-2cores hold statsstats built with STATSSTATS_MAX_THREADS=1 and 2 (`make cores` builds all of
-them). The floor reads the log with read() in 1 MiB blocks and counts its commas and line feeds
+them). OLD, laid out alike, holds another build (of an earlier commit, say) to time in the same
+rounds. The floor reads the log with read() in 1 MiB blocks and counts its commas and line feeds
 with SSE2. Each round runs every program once, in an order shuffled anew, so that a busy moment
 of the machine falls on all of them alike; the medians and their ratios to the floor's are
 printed, with each program's peak memory (from one more run under GNU time). Every statsstats
@@ -42,6 +43,7 @@ def peak_mb(command, cwd):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
+    parser.add_argument("--before", help="another build, laid out as --build, timed alongside")
     parser.add_argument("--lines", type=int, default=409600)
     parser.add_argument("--rounds", type=int, default=11)
     args = parser.parse_args()
@@ -54,12 +56,16 @@ def main():
                             str(CHANNELS), str(RATES)], stdout=out, check=True)
         os.rename(log + ".tmp", log)
     programs = [("floor (read + SSE2 count)", [os.path.join(build, "bench", "floor"), log])]
-    for label, directory in (("statsstats, 1 core", build + "-1core"),
-                             ("statsstats, 2 cores", build + "-2cores"),
-                             (f"statsstats, all {os.cpu_count()} cores", build)):
-        binary = os.path.join(directory, "statsstats")
-        if os.path.exists(binary):
-            programs.append((label, [binary, log]))
+    builds = [("statsstats", build)]
+    if args.before:
+        builds.append(("before", os.path.abspath(args.before)))
+    for name, root in builds:
+        for label, directory in ((f"{name}, 1 core", root + "-1core"),
+                                 (f"{name}, 2 cores", root + "-2cores"),
+                                 (f"{name}, all {os.cpu_count()} cores", root)):
+            binary = os.path.join(directory, "statsstats")
+            if os.path.exists(binary):
+                programs.append((label, [binary, log]))
     walls = {label: [] for label, _ in programs}
     tables = set()
     with tempfile.TemporaryDirectory() as work:
@@ -71,7 +77,7 @@ def main():
             random.shuffle(order)
             for label, command in order:
                 walls[label].append(run(command, work))
-                if "statsstats" in label:
+                if label != programs[0][0]:
                     with open(os.path.join(work, "statsstatslog.csv"), "rb") as table:
                         tables.add(hashlib.sha256(table.read()).hexdigest())
         peaks = {label: peak_mb(command, work) for label, command in programs}
@@ -79,7 +85,8 @@ def main():
         sys.exit("cores: the runs wrote different tables")
     size = os.path.getsize(log)
     floor = statistics.median(walls[programs[0][0]])
-    print(f"{args.lines:,} lines, {size / 1e6:,.0f} MB, {args.rounds} rounds, medians")
+    print(f"{args.lines:,} lines, {size / 1e6:,.0f} MB, {args.rounds} rounds, medians; "
+          f"the floor reads {size / 1e6 / floor:,.0f} MB/s")
     print(f"{'':34} {'wall':>8} {'x floor':>8} {'MB/s':>7} {'peak MB':>8}")
     for label, _ in programs:
         wall = statistics.median(walls[label])

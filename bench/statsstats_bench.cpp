@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baseline_reader.hpp"
+#include "driver/console.hpp"
 #include "driver/parallel_rows.hpp"
 #include "driver/steps.hpp"
 #include "grouping/scan_rate_index.hpp"
@@ -22,7 +23,7 @@ namespace {
 constexpr long kFiles = 6250;  // x 16 channels = 100,000 lines
 
 StatsRecordList readQuietly(const std::string& path) {
-    ShortLineWarnings none(nullptr, path);
+    ShortLineWarnings none(path);
     return readStatsLog(path, none);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ void summariseBytes(const std::uint8_t* data, std::size_t size) {
             shortLines.push_back(testing::shortLineText(line.lineNumber, line.columns));
         },
         256);
+    // The second byte chooses the comma scan (of those the processor runs), so that each is held
+    // to the naive reading.
+    constexpr CommaScan kScans[] = {CommaScan::avx2, CommaScan::sse2, CommaScan::portable};
+    reader.useCommaScan(kScans[size < 2 ? 0 : data[1] % std::size(kScans)]);
     check(testing::feedInBlocks(reader, bytes, block),
           "the reader always has room below its line limit");
 

@@ -7,8 +7,9 @@
 # the table names, whose page must be the same bytes on both but for the time it was made. The
 # logs: the example, a log of quantized values whose statistics tie at six digits, logs of
 # several shapes from the generator (one with CR LF line ends), a log of odd number spellings,
-# and one saved as UTF-16 without a byte order mark, which both refuse alike. Each build runs with its platform's stand-in post-analysis, which
-# prints the same line on both.
+# one saved as UTF-16 without a byte order mark, which both refuse alike, and one of 18 MB,
+# which both read in parts on every core. Each build runs with its platform's stand-in
+# post-analysis, which prints the same line on both.
 set -eu
 linux=$(realpath "$1")
 windows=$(realpath "$2")
@@ -26,6 +27,7 @@ cp "$root/tests/fixtures/summary_log.csv" "$work/logs/summary-fixture.csv"
 "$generator" 7 5 3 11 >"$work/logs/three-rates.csv"
 "$generator" 60 2 9 12 >"$work/logs/nine-rates.csv"
 "$generator" 25 16 2 13 | sed 's/$/\r/' >"$work/logs/crlf.csv"
+"$generator" 640 16 2 14 >"$work/logs/read-in-parts.csv"
 
 # One data line: the named columns set (number=value ...), every other column 0.
 line() {

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "platform/record_memory.hpp"
+#include "platform/worker_thread.hpp"
 #include "statslog/read_stats_log.hpp"
 
 namespace statsstats {
@@ -27,8 +28,9 @@ struct Part {
     std::exception_ptr failure;
 };
 
-// Where the line after the one that holds byte `from` starts, or the end of the log.
-std::uint64_t nextLineStart(const RandomAccessLog& log, std::uint64_t from) {
+// Where the line after the one that holds byte `from` starts: just after the first line feed
+// found from there on; none where the log, as far as it reaches now, has no line feed there.
+std::optional<std::uint64_t> nextLineStart(const RandomAccessLog& log, std::uint64_t from) {
     std::vector<char> window(std::size_t{1} << 16);
     while (from < log.size) {
         const std::size_t got = log.readAt(from, window);
@@ -40,7 +42,7 @@ std::uint64_t nextLineStart(const RandomAccessLog& log, std::uint64_t from) {
         }
         from += got;
     }
-    return log.size;
+    return std::nullopt;
 }
 
 void readPart(const RandomAccessLog& log, std::uint64_t oneByOne, Part& part) {
@@ -81,31 +83,44 @@ std::optional<StatsRecordList> readInParts(const RandomAccessLog& log, std::size
 
     std::vector<Part> cut(parts);
     try {
+        // A part begins only after a line feed found in the log. Where there is none after a
+        // part's place (a last line still being written, say), the part before takes the rest:
+        // a cut where the log ended when it was opened would split a line that is finished
+        // before the parts after it are read.
         for (std::size_t k = 1; k < parts; ++k) {
-            cut[k].begin = nextLineStart(log, std::max(size * k / parts, cut[k - 1].begin));
-            cut[k - 1].end = cut[k].begin;
+            const std::optional<std::uint64_t> begin =
+                nextLineStart(log, std::max(size * k / parts, cut[k - 1].begin));
+            if (!begin) {
+                cut.resize(k);
+                break;
+            }
+            cut[k].begin = *begin;
+            cut[k - 1].end = *begin;
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    parts = cut.size();
+    if (parts < 2) return std::nullopt;
     cut.front().first = true;
     cut.back().last = true;
     cut.back().end = size;
 
     const std::uint64_t oneByOne = shortLines.takesOneByOne();
-    std::vector<std::thread> threads;
+    std::vector<platform::WorkerThread> threads;
     std::size_t started = 1;
     try {
         threads.reserve(parts - 1);
         for (; started < parts; ++started) {
-            threads.emplace_back(readPart, std::cref(log), oneByOne, std::ref(cut[started]));
+            Part& part = cut[started];
+            threads.emplace_back([&log, oneByOne, &part] { readPart(log, oneByOne, part); });
         }
     } catch (const std::exception&) {
         // No thread to spare (or no memory to start one): the rest are read here.
     }
     readPart(log, oneByOne, cut[0]);
     for (std::size_t k = started; k < parts; ++k) readPart(log, oneByOne, cut[k]);
-    for (std::thread& thread : threads) thread.join();
+    for (platform::WorkerThread& thread : threads) thread.join();
 
     if (std::any_of(cut.begin(), cut.end(), [](const Part& part) { return part.failure; })) {
         return std::nullopt;

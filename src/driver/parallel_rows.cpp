@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/worker_thread.hpp"
 
 namespace statsstats {
 namespace {
@@ -56,17 +57,19 @@ void writeRowsInParallel(const SummaryRows& rows, std::size_t threads,
                 round[b].failure = std::current_exception();
             }
         };
-        std::vector<std::thread> helpers;
+        std::vector<platform::WorkerThread> helpers;
         std::size_t started = 1;
         try {
             helpers.reserve(batches - 1);
-            for (; started < batches; ++started) helpers.emplace_back(build, started);
+            for (; started < batches; ++started) {
+                helpers.emplace_back([&build, started] { build(started); });
+            }
         } catch (const std::exception&) {
             // No thread to spare (or no memory to start one): the rest are built here.
         }
         build(0);
         for (std::size_t b = started; b < batches; ++b) build(b);
-        for (std::thread& helper : helpers) helper.join();
+        for (platform::WorkerThread& helper : helpers) helper.join();
         for (std::size_t b = 0; b < batches; ++b) {
             if (round[b].failure) {
                 // Built again here, with the memory the other threads have given back, before

@@ -37,7 +37,10 @@ platform::File openLog(const std::string& path) {
 }  // namespace
 
 std::size_t threadsToUse() {
-#if defined(STATSSTATS_MAX_THREADS) && STATSSTATS_MAX_THREADS > 0
+#if defined(STATSSTATS_THREADS)
+    // A build for testing that runs on this many threads, whatever the machine has.
+    return STATSSTATS_THREADS;
+#elif defined(STATSSTATS_MAX_THREADS) && STATSSTATS_MAX_THREADS > 0
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, STATSSTATS_MAX_THREADS);
 #else
     return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);

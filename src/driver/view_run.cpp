@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/log_file.hpp"
 #include "platform/run_state.hpp"
 #include "platform/system_failure.hpp"
+#include "platform/worker_thread.hpp"
 #include "view/data_files.hpp"
 #include "view/page_model.hpp"
 #include "view/page_writer.hpp"
@@ -109,15 +109,17 @@ std::vector<view::PageRow> buildShownRows(const SummaryRows& rows, std::size_t c
             next = count;  // the others stop too
         }
     };
-    std::vector<std::thread> helpers;
+    // Threads with small stacks, as the table's rows are built on: the page's rows go no
+    // deeper than the table's.
+    std::vector<platform::WorkerThread> helpers;
     try {
         helpers.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back([&work, t] { work(t); });
     } catch (const std::exception&) {
-        // No thread to spare: the rest is built here.
+        // No thread to spare (or no memory to start one): the rest is built here.
     }
     work(0);
-    for (std::thread& helper : helpers) helper.join();
+    for (platform::WorkerThread& helper : helpers) helper.join();
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }

@@ -36,4 +36,10 @@ QuantityStats computeQuantityStats(std::span<const float> values);
 DescriptiveStats computeDescriptiveStats(std::span<const float> values);
 TrendStats computeTrendStats(std::span<const float> values);
 
+// computeQuantityStats for several quantities with as many values each, out.size() of them, a
+// multiple of four: `sideBySide` holds their values record by record, value j of quantity q at
+// j * out.size() + q. Four quantities at a time are summed side by side in vector registers,
+// each still in its own chains of additions: the same bits as one at a time.
+void computeQuantityStats(std::span<const float> sideBySide, std::span<QuantityStats> out);
+
 }  // namespace statsstats

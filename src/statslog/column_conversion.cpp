@@ -7,6 +7,7 @@
 #include <string>
 
 #include "statslog/digit_runs.hpp"
+#include "statslog/quick_numbers.hpp"
 #include "statslog/swar.hpp"
 
 namespace statsstats {
@@ -36,20 +37,6 @@ STATSSTATS_HOT bool takeSign(const char*& p, const char* last) {
     return *p++ == '-';
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
-
-// Masks of the low n bytes, for n from 0 to 8.
-constexpr std::uint64_t kLowBytes[] = {0,
-                                       0xFF,
-                                       0xFFFF,
-                                       0xFFFFFF,
-                                       0xFFFFFFFF,
-                                       0xFFFFFFFFFF,
-                                       0xFFFFFFFFFFFF,
-                                       0xFFFFFFFFFFFFFF,
-                                       0xFFFFFFFFFFFFFFFF};
-
 // Appends the run of digits at p to `significand` and counts them in `digits`. Overflow wraps
 // harmlessly: callers give up on more than 19 digits.
 [[gnu::noinline]] const char* takeDigits(const char* p, const char* last,
@@ -59,7 +46,7 @@ constexpr std::uint64_t kLowBytes[] = {0,
             swar::loadEightBytes(p) ^ swar::eachByte('0');  // digits become 0..9
         const int run = swar::digitRun(t);
         if (run == 0) return p;
-        significand = significand * kPowersOfTen[run] + swar::leadingDigitsValue(t, run);
+        significand = significand * quick::kPowersOfTen[run] + swar::leadingDigitsValue(t, run);
         digits += run;
         p += run;
         if (run < 8) return p;
@@ -92,60 +79,6 @@ STATSSTATS_HOT const char* scanExponent(const char* p, const char* last, std::in
 // (Clinger's fast path).
 constexpr std::uint64_t kMaxExactSignificand = std::uint64_t{1} << 53;
 constexpr int kMaxQuickDigits = 19;  // always fit in 64 bits
-
-// Reals, in three tiers. First nearly every real a logging program writes: a sign, up to fifteen
-// digits with a point in the first nine bytes or seven without, an exponent; null for the rest.
-STATSSTATS_HOT const char* parseCommonReal(const char* p, const char* last, PendingReal& value) {
-    // Leading white space needs no test: it reads as no digits, for the careful path.
-    constexpr std::ptrdiff_t kRoom = 1 + 1 + 16 + 2;
-    if (last - p < kRoom) return nullptr;
-    // Signs are as likely as not: no branch to mispredict.
-    const bool negative = *p == '-';
-    p += static_cast<int>(negative) | static_cast<int>(*p == '+');
-
-    const std::uint64_t low = swar::loadEightBytes(p) ^ swar::eachByte('0');
-    const std::uint64_t high = swar::loadEightBytes(p + 8) ^ swar::eachByte('0');
-    const int integerDigits = swar::digitRun(low);
-    // The digits are read as eight, zeros after them: the exponent makes up for the zeros.
-    std::uint64_t significand;
-    std::int64_t exponent = integerDigits - 8;
-    if (p[integerDigits] == '.') {
-        // The two windows spliced with the point taken out: the digits on both sides as one run.
-        const std::uint64_t keep = kLowBytes[integerDigits];
-        const std::uint64_t spliced = (low & keep) | (((low >> 8) | (high << 56)) & ~keep);
-        const int digits = swar::digitRun(spliced);
-        significand = swar::valueOfEightDigits(spliced & kLowBytes[digits]);
-        p += 1 + digits;
-        if (digits == 8 && isDigit(*p)) {
-            // More digits than one word holds, as in 0.07041157: the rest from a third word.
-            const std::uint64_t rest = swar::loadEightBytes(p) ^ swar::eachByte('0');
-            const int restDigits = swar::digitRun(rest);
-            if (restDigits == 8) return nullptr;
-            significand =
-                significand * kPowersOfTen[restDigits] + swar::leadingDigitsValue(rest, restDigits);
-            exponent -= restDigits;
-            p += restDigits;
-        }
-    } else {
-        if (integerDigits == 8) return nullptr;
-        significand = swar::valueOfEightDigits(low & kLowBytes[integerDigits]);
-        p += integerDigits;
-    }
-    // No digits, or a zero whose sign must survive: the careful path.
-    if (significand == 0) return nullptr;
-    std::int64_t written;
-    p = scanExponent(p, last, written);
-    exponent += written;
-    if (exponent < PendingReal::kMinExponent || exponent > PendingReal::kMaxExponent) {
-        return nullptr;
-    }
-    // The sign as a mask: written as a choice, it becomes a branch that mispredicts half the time.
-    const std::int64_t signMask = -static_cast<std::int64_t>(negative);
-    value.significand =
-        static_cast<double>((static_cast<std::int64_t>(significand) ^ signMask) - signMask);
-    value.exponent = static_cast<std::int32_t>(exponent);
-    return p;
-}
 
 // Doubles from halfway between FLT_MAX and 2^128 up round to infinity, which a cast of them would
 // leave undefined.
@@ -226,7 +159,7 @@ STATSSTATS_HOT float toFloat(double d) {
         fractionDigits = digits - integerDigits;
     }
     if (digits == 0) {
-        value = PendingReal{0.0, 0};
+        value = PendingReal{0.0, PendingReal::scaleOf(0)};
         return first;
     }
     std::int64_t exponent;
@@ -235,13 +168,13 @@ STATSSTATS_HOT float toFloat(double d) {
     if (digits <= kMaxQuickDigits && significand <= kMaxExactSignificand &&
         exponent >= PendingReal::kMinExponent && exponent <= PendingReal::kMaxExponent) {
         const auto magnitude = static_cast<double>(significand);
-        value = PendingReal{negative ? -magnitude : magnitude, static_cast<std::int32_t>(exponent)};
+        value = PendingReal{negative ? -magnitude : magnitude, PendingReal::scaleOf(exponent)};
         return p;
     }
     double d;
     p = parseLongReal(start, last, d);
     // Rounded to float here; exponent 0 multiplies and divides by 1, which keeps it as it is.
-    value = PendingReal{toFloat(d), 0};
+    value = PendingReal{toFloat(d), PendingReal::scaleOf(0)};
     return p;
 }
 
@@ -294,17 +227,10 @@ const char* parseIntPrefix(const char* first, const char* last, std::int32_t& va
 
 const char* parseRealPrefix(const char* first, const char* last, PendingReal& value) {
     // Kept small, so that the common case needs no registers saved.
-    if (const char* end = parseCommonReal(first, last, value)) return end;
+    if (last - first >= quick::kRoom) {
+        if (const char* end = quick::commonReal(first, value)) return end;
+    }
     return parseAnyReal(first, last, value);
-}
-
-void parseTwoRealPrefixes(const char* first, const char* second, const char* last,
-                          PendingReal& firstValue, PendingReal& secondValue) {
-    // Both quick paths first, so that the two numbers are read side by side.
-    const bool firstTaken = parseCommonReal(first, last, firstValue) != nullptr;
-    const bool secondTaken = parseCommonReal(second, last, secondValue) != nullptr;
-    if (!firstTaken) parseAnyReal(first, last, firstValue);
-    if (!secondTaken) parseAnyReal(second, last, secondValue);
 }
 
 }  // namespace statsstats

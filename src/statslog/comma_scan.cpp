@@ -34,10 +34,10 @@ bool runsCommaScan(CommaScan scan) {
 #endif
         case CommaScan::avx2:
 #if defined(STATSSTATS_AVX2_SCAN)
-            // The AVX2 path also counts and finds bits with POPCNT and BMI1, which every processor
-            // with AVX2 has in practice; asked all the same.
+            // The AVX2 path also counts and finds bits with POPCNT, BMI1 and BMI2, which every
+            // processor with AVX2 has in practice; asked all the same.
             return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                   __builtin_cpu_supports("bmi");
+                   __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #else
             return false;
 #endif

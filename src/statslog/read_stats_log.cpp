@@ -23,7 +23,9 @@ StatsLogReader::StatsLogReader(StatsRecordList& records, ShortLineHandler onShor
       onShortLine_(std::move(onShortLine)),
       buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bufferBytes, 1))),
       capacity_(std::max<std::size_t>(bufferBytes, 1)),
-      maxBufferBytes_(maxLineBytes + 1) {}
+      maxBufferBytes_(maxLineBytes + 1),
+      scan_(chosenCommaScan()),
+      parser_(lineParser(scan_)) {}
 
 StatsLogReader::StatsLogReader(StatsRecordList& records, ShortLineHandler onShortLine,
                                FirstLine firstLine)
@@ -66,18 +68,27 @@ void StatsLogReader::commit(std::size_t count) {
     }
     filled_ += count;
     std::size_t lineStart = 0;
-    std::size_t searchFrom = scanned_;
-    while (const void* found = std::memchr(data + searchFrom, '\n', filled_ - searchFrom)) {
+    if (scanned_ > 0 || (header_ && lineNumber_ == 1)) {
+        // The line at the front was searched for its end up to scanned_ (or is the header, never
+        // parsed): the new bytes only are searched, lest a long line be searched again and again.
+        const void* const found = std::memchr(data + scanned_, '\n', filled_ - scanned_);
+        if (found == nullptr) {
+            // The header is never looked at, however long: no need to keep it.
+            filled_ = header_ && lineNumber_ == 1 ? 0 : filled_;
+            scanned_ = filled_;
+            return;
+        }
         const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        takeLine(std::string_view(data + lineStart, lineEnd - lineStart));
+        takeLine(std::string_view(data, lineEnd));
         lineStart = lineEnd + 1;
-        searchFrom = lineStart;
     }
-    if (header_ && lineNumber_ == 1) {
-        // Still inside the header, which is never looked at, however long: no need to keep it.
-        filled_ = 0;
-        scanned_ = 0;
-        return;
+    // Every line that starts here: its end is found as it is parsed, in one pass.
+    while (lineStart < filled_) {
+        const char* const line = data + lineStart;
+        const NextLine next = parser_(line, data + filled_, records_.recordToFill());
+        if (next.length == kUnfinishedLine) break;
+        tookLine(std::string_view(line, next.length), next.columns);
+        lineStart += next.length + 1;
     }
     // Keep the unfinished line at the front of the buffer (where a long line already is).
     if (lineStart > 0) std::memmove(buffer_.get(), data + lineStart, filled_ - lineStart);
@@ -92,14 +103,25 @@ void StatsLogReader::finish() {
 }
 
 void StatsLogReader::takeLine(std::string_view line) {
+    if (header_ && lineNumber_ == 1) {
+        ++lineNumber_;
+        return;
+    }
+    tookLine(line, isBlank(line) ? 0 : parseStatsLine(line, records_.recordToFill(), scan_));
+}
+
+void StatsLogReader::tookLine(std::string_view line, std::size_t columns) {
     const std::uint64_t number = lineNumber_++;
-    if ((header_ && number == 1) || isBlank(line)) return;
-    const std::size_t columns = parseStatsLine(line, records_.recordToFill());
     if (columns == kColumnCount) {
         records_.appendFilledRecord();
-    } else if (onShortLine_) {
+    } else if (onShortLine_ && !isBlank(line)) {
         onShortLine_(ShortLine{number, columns});
     }
+}
+
+void StatsLogReader::useCommaScan(CommaScan scan) {
+    scan_ = scan;
+    parser_ = lineParser(scan);
 }
 
 bool StatsLogReader::startsWithUtf16Mark() const {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "statslog/parse_line.hpp"
 #include "statslog/stats_record_list.hpp"
 
 namespace statsstats {
@@ -63,6 +64,10 @@ class StatsLogReader {
 
     std::uint64_t lineNumber() const { return lineNumber_; }
 
+    // Reads with the comma scan `scan` (or the portable one where the processor cannot run it)
+    // rather than the chosen one: for testing each.
+    void useCommaScan(CommaScan scan);
+
     // FF FE or FE FF, as in a log a Windows editor saved as "Unicode": it must be refused.
     bool startsWithUtf16Mark() const;
     // Whether the header line holds a NUL byte, as a log saved as UTF-16 without a byte order
@@ -71,7 +76,10 @@ class StatsLogReader {
     bool headerHoldsNul() const { return headerHoldsNul_; }
 
   private:
+    // A line whose end was found apart from its commas: a last line, or one that came in pieces.
     void takeLine(std::string_view line);
+    // Counts the line just parsed, of `columns` columns, and keeps its record or reports it.
+    void tookLine(std::string_view line, std::size_t columns);
 
     StatsRecordList& records_;
     ShortLineHandler onShortLine_;
@@ -85,6 +93,8 @@ class StatsLogReader {
     std::array<unsigned char, 2> leading_{};  // the first bytes of the log
     std::size_t leadingBytes_ = 0;
     bool headerHoldsNul_ = false;
+    CommaScan scan_;
+    LineParser parser_;
 };
 
 // A log the reader will not take; what() says why.

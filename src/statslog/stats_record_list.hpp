@@ -64,6 +64,8 @@ class StatsRecordList {
         other.joined_.clear();
         other.size_ = 0;
         other.constructed_ = 0;
+        forgetNextSlot();
+        other.forgetNextSlot();
     }
 
     // Empties the list but keeps its chunks, for a caller that reads log after log (the fuzz
@@ -73,24 +75,23 @@ class StatsRecordList {
         joined_.clear();
         size_ = 0;
         constructed_ = 0;
+        forgetNextSlot();
     }
 
+    // Where the record after the last goes, kept from one call to the next within a chunk: once
+    // per line.
     StatsRecord& recordToFill() {
         if (constructed_ == size_) {
-            const Segment last = segmentOf(size_);
-            if (last.firstChunk + (size_ - last.first) / kChunkSize == chunks_.size()) {
-                // Room first, so that storing the new chunk cannot fail and leak it.
-                if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
-                void* const chunk = ::operator new(kChunkBytes, kAlignment);
-                if (backChunk_ != nullptr) backChunk_(chunk, kChunkBytes);
-                chunks_.push_back(static_cast<StatsRecord*>(chunk));
-            }
-            std::construct_at(slot(size_), ToBeFilled{});
+            if (nextSlot_ == chunkEnd_) findNextSlot();
+            std::construct_at(nextSlot_, ToBeFilled{});
             ++constructed_;
         }
-        return *slot(size_);
+        return *nextSlot_;
     }
-    void appendFilledRecord() { ++size_; }
+    void appendFilledRecord() {
+        ++size_;
+        ++nextSlot_;
+    }
 
   private:
     static constexpr std::align_val_t kAlignment{kChunkBytes};
@@ -118,6 +119,23 @@ class StatsRecordList {
         return chunks_[s.firstChunk + j / kChunkSize] + j % kChunkSize;
     }
 
+    // Where record size_ goes, in a chunk of its own if it needs one.
+    void findNextSlot() {
+        const Segment last = segmentOf(size_);
+        const std::size_t chunk = last.firstChunk + (size_ - last.first) / kChunkSize;
+        if (chunk == chunks_.size()) {
+            // Room first, so that storing the new chunk cannot fail and leak it.
+            if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
+            void* const memory = ::operator new(kChunkBytes, kAlignment);
+            if (backChunk_ != nullptr) backChunk_(memory, kChunkBytes);
+            chunks_.push_back(static_cast<StatsRecord*>(memory));
+        }
+        nextSlot_ = slot(size_);
+        chunkEnd_ = chunks_[chunk] + kChunkSize;
+    }
+
+    void forgetNextSlot() noexcept { nextSlot_ = chunkEnd_ = nullptr; }
+
     void dropRecordToFill() noexcept {
         if (constructed_ > size_) std::destroy_at(slot(size_));
         constructed_ = size_;
@@ -129,6 +147,8 @@ class StatsRecordList {
         std::swap(size_, other.size_);
         std::swap(constructed_, other.constructed_);
         std::swap(backChunk_, other.backChunk_);
+        std::swap(nextSlot_, other.nextSlot_);
+        std::swap(chunkEnd_, other.chunkEnd_);
     }
 
     std::vector<StatsRecord*> chunks_;
@@ -136,6 +156,9 @@ class StatsRecordList {
     std::size_t size_ = 0;
     std::size_t constructed_ = 0;  // size_, or size_ + 1 once the record to fill exists
     BackChunk backChunk_ = nullptr;
+    // Where record size_ goes and where its chunk ends; both null when not known.
+    StatsRecord* nextSlot_ = nullptr;
+    StatsRecord* chunkEnd_ = nullptr;
 };
 
 }  // namespace statsstats

@@ -19,10 +19,11 @@ using RowFlags = std::array<std::span<const std::int32_t>, kAlarmFlags.size()>;
 // A place in a row's records that no record holds: a file column that names "none".
 inline constexpr std::size_t kNoRecord = SIZE_MAX;
 
-// The place of the row's latest record whose value (one per record of the row) is exactly
-// `wanted`, or kNoRecord: the record named for an extreme or a raised flag.
-template <class T>
-std::size_t latestWith(T wanted, std::span<const T> values) {
+// The place of the row's latest record whose value (one per record of the row: a span, or a
+// quantity's StridedValues) is exactly `wanted`, or kNoRecord: the record named for an extreme
+// or a raised flag.
+template <class T, class Values>
+std::size_t latestWith(T wanted, const Values& values) {
     for (std::size_t j = values.size(); j-- > 0;) {
         if (values[j] == wanted) return j;
     }

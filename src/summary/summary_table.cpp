@@ -47,19 +47,21 @@ void appendRealColumn(std::string& out, double value) {
     out += ',';
 }
 
-// Each field copied by a statement of its own, at an offset known when compiling.
+// Each field copied by a statement of its own, at an offset known when compiling; the quantities
+// side by side, a record's twelve after the one before's.
 template <std::size_t... Q, std::size_t... F>
 void gatherFields(std::span<const std::uint32_t> group, const StatsRecordList& records,
-                  std::array<std::vector<float>, kQuantityBlocks.size()>& quantities,
+                  std::vector<float>& quantities,
                   std::array<std::vector<std::int32_t>, kAlarmFlags.size()>& flags,
                   std::index_sequence<Q...>, std::index_sequence<F...>) {
-    (quantities[Q].resize(group.size()), ...);
+    constexpr std::size_t kQuantities = sizeof...(Q);
+    quantities.resize(group.size() * kQuantities);
     (flags[F].resize(group.size()), ...);
-    float* const quantity[] = {quantities[Q].data()...};
     std::int32_t* const flag[] = {flags[F].data()...};
     for (std::size_t j = 0; j < group.size(); ++j) {
         const StatsRecord& record = records[group[j]];
-        ((quantity[Q][j] = record.*kQuantityBlocks[Q].field), ...);
+        float* const quantity = quantities.data() + j * kQuantities;
+        ((quantity[Q] = record.*kQuantityBlocks[Q].field), ...);
         ((flag[F][j] = record.*kAlarmFlags[F].field), ...);
     }
 }
@@ -74,14 +76,16 @@ void RowValues::gather(std::span<const std::uint32_t> group, const StatsRecordLi
 
 RowSummary RowValues::summarise() const {
     RowSummary summary;
+    static_assert(kQuantityBlocks.size() % 4 == 0, "quantities summed four at a time");
+    std::array<QuantityStats, kQuantityBlocks.size()> quantityStats;
+    computeQuantityStats(quantities_, quantityStats);
     for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-        const std::span<const float> values = quantities_[q];
         QuantitySummary& quantity = summary.quantities[q];
-        const auto [stats, trend] = computeQuantityStats(values);
+        const auto [stats, trend] = quantityStats[q];
         quantity.stats = stats;
         quantity.trend = trend;
-        quantity.maxAt = latestWith(stats.maximum, values);
-        quantity.minAt = latestWith(stats.minimum, values);
+        quantity.maxAt = latestWith(stats.maximum, this->quantity(q));
+        quantity.minAt = latestWith(stats.minimum, this->quantity(q));
     }
     RowFlags flags;
     for (std::size_t f = 0; f < flags.size(); ++f) flags[f] = flags_[f];

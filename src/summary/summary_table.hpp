@@ -13,6 +13,7 @@
 #include "statistics/quantity_stats.hpp"
 #include "statslog/stats_record_list.hpp"
 #include "summary/flag_summary.hpp"
+#include "summary/strided_values.hpp"
 #include "summary/table_layout.hpp"
 
 namespace statsstats {
@@ -70,19 +71,25 @@ struct RowSummary {
     FlagSummary flags;
 };
 
-// The fields of one row's records, one list per quantity and flag, each in log order; the lists
-// are reused from row to row: on these machines fresh memory costs more than gathering.
+// The fields of one row's records, each in log order: the quantities side by side, a record's
+// twelve after the one before's, as computeQuantityStats sums several at once; one list per
+// flag. The lists are reused from row to row: on these machines fresh memory costs more than
+// gathering.
 class RowValues {
   public:
     void gather(std::span<const std::uint32_t> group, const StatsRecordList& records);
 
-    std::span<const float> quantity(std::size_t q) const { return quantities_[q]; }
+    std::size_t records() const { return flags_[0].size(); }
+    StridedValues<float> quantity(std::size_t q) const {
+        if (records() == 0) return {};
+        return {quantities_.data() + q, records(), kQuantityBlocks.size()};
+    }
     std::span<const std::int32_t> flag(std::size_t f) const { return flags_[f]; }
 
     RowSummary summarise() const;
 
   private:
-    std::array<std::vector<float>, kQuantityBlocks.size()> quantities_;
+    std::vector<float> quantities_;
     std::array<std::vector<std::int32_t>, kAlarmFlags.size()> flags_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace statsstats::view {
 
-ReducedSeries reduceSeries(std::span<const float> values, std::size_t buckets) {
+ReducedSeries reduceSeries(StridedValues<float> values, std::size_t buckets) {
     ReducedSeries series;
     series.count = values.size();
     const std::size_t n = values.size();

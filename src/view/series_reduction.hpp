@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "summary/strided_values.hpp"
+
 namespace statsstats::view {
 
 // A value of the series at its place (the data file's position in the row, from 0). A point
@@ -33,6 +35,9 @@ struct ReducedSeries {
 // finite value, the latest of equal ones, in order of place: every spike stays, and so does the
 // latest place of the series' maximum and minimum, the one the summary table names. A value
 // that is not finite is left out and breaks the line (in a long series, around its bucket).
-ReducedSeries reduceSeries(std::span<const float> values, std::size_t buckets);
+ReducedSeries reduceSeries(StridedValues<float> values, std::size_t buckets);
+inline ReducedSeries reduceSeries(std::span<const float> values, std::size_t buckets) {
+    return reduceSeries(StridedValues<float>(values), buckets);
+}
 
 }  // namespace statsstats::view

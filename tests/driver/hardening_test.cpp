@@ -106,6 +106,17 @@ bool builtWithAddressSanitizer() {
     return false;
 }
 
+bool builtWithThreadSanitizer() {
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 TEST_F(Hardening, UnreadableLog) {
     writeFile("log.csv", headerLine() + lines(2, {}));
     std::filesystem::permissions(dir_ / "log.csv", std::filesystem::perms::none);
@@ -222,6 +233,37 @@ TEST_F(Hardening, SystemLimitsAndBrokenOutputEndTheRunCleanly) {
     ::close(brokenPipe[1]);
     ::close(fullErrors);
     std::filesystem::remove(errors);
+}
+
+// Reading on every core needs no more memory than one reader: under a limit on address space
+// that one reader lives with (the log through a pipe), the same log as a file, read on every
+// core, lives with it too. The threads' stacks are small and given back when each ends, where
+// the C library would keep 8 MiB of each; a read in parts that runs out of memory leaves nothing
+// behind for the one reader that then reads the log again.
+TEST_F(Hardening, EveryCoreLivesWithTheMemoryOfOneReader) {
+    if (builtWithAddressSanitizer() || builtWithThreadSanitizer()) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+    }
+    // Large enough to be read in parts on two cores.
+    std::string log = headerLine();
+    while (log.size() < (12 << 20)) log += lines(1000, {{"channelcount", "16"}});
+    writeFile("log.csv", log);
+    const auto runUnder = [&](std::size_t kilobytes, bool throughAPipe) {
+        RunOptions options = withSetup("ulimit -v " + std::to_string(kilobytes) + ";");
+        if (!throughAPipe) return run({"log.csv"}, options);
+        options.wrapper = "sh -c 'cat log.csv | \"$0\" \"$@\"'";
+        return run({"/dev/stdin"}, options);
+    };
+    // The least limit one reader lives with, to a quarter of a megabyte.
+    std::size_t fails = 1024;
+    std::size_t lives = 1 << 20;
+    ASSERT_EQ(runUnder(lives, true).status, 0);
+    while (lives - fails > 256) {
+        const std::size_t middle = (fails + lives) / 2;
+        (runUnder(middle, true).status == 0 ? lives : fails) = middle;
+    }
+    const auto onEveryCore = runUnder(lives, false);
+    EXPECT_EQ(onEveryCore.status, 0) << "under ulimit -v " << lives << ": " << onEveryCore.err;
 }
 
 // Where the table may and may not be written, tried as an ordinary user: a read-only table is

@@ -299,6 +299,35 @@ TEST(QuantityStats, AgreesBitForBitWithTheFourPassDefinition) {
     }
 }
 
+// Twelve quantities of every kind, side by side as a summary row holds them and summed four at a
+// time: each comes out with its own bits, as the four-pass definition gives them alone.
+TEST(QuantityStats, SideBySideEachGetsItsOwnBits) {
+    constexpr Kind kKinds[] = {
+        Kind::kSmallIntegers,   Kind::kSignedZeros,    Kind::kDecimalsOnAnOffset,
+        Kind::kMixedMagnitudes, Kind::kAnyFiniteFloat, Kind::kRareInfinities,
+        Kind::kAllEqual};
+    constexpr std::size_t kQuantities = 12;
+    std::mt19937 random(20261213u);
+    int failures = 0;
+    for (std::size_t length = 0; length <= 300; ++length) {
+        std::vector<std::vector<float>> lists;
+        std::vector<float> sideBySide(length * kQuantities);
+        for (std::size_t q = 0; q < kQuantities; ++q) {
+            lists.push_back(drawList(random, kKinds[(q + length) % std::size(kKinds)], length));
+            for (std::size_t j = 0; j < length; ++j) sideBySide[j * kQuantities + q] = lists[q][j];
+        }
+        std::vector<QuantityStats> all(kQuantities);
+        computeQuantityStats(sideBySide, all);
+        for (std::size_t q = 0; q < kQuantities; ++q) {
+            const bool same =
+                sameStatistics(statisticsOf(all[q].descriptive, all[q].trend),
+                               statisticsOf(testing::naiveStats(lists[q])), NaNs::kSameBits);
+            EXPECT_TRUE(same) << "quantity " << q << ", length " << length;
+            if (!same && ++failures == 5) FAIL() << "and maybe more lists";
+        }
+    }
+}
+
 TEST(DescriptiveStats, KurtosisOnASixDigitTieTakesTheCorrectlyRoundedRoot) {
     // PSD peaks one bin of 1.5625 Hz either side of 1000 Hz, eight above, four on and eight
     // below: the exact kurtosis is 361/320 = 1.128125, a tie at six digits, so the last bit of
@@ -339,13 +368,20 @@ TEST(TrendStats, EqualValuesGiveNoCorrelation) {
 TEST(TrendStats, PositionsAreFloatsBeyondTwoToTheTwentyFour) {
     // Values equal to their positions as floats lie on the line y = x exactly. Beyond 2^24 the
     // positions round (2^24 + 1 becomes 2^24); were they taken exactly there, the fit would no
-    // longer be exact.
+    // longer be exact. Alone and four side by side.
     std::vector<float> values((std::size_t{1} << 24) + 2);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
-    const TrendStats t = computeQuantityStats(values).trend;
-    EXPECT_EQ(t.yIntercept, 0.0);
-    EXPECT_EQ(t.beta, 1.0);
-    EXPECT_EQ(t.correlation, 1.0);
+    std::vector<TrendStats> trends = {computeQuantityStats(values).trend};
+    std::vector<float> sideBySide(4 * values.size());
+    for (std::size_t i = 0; i < sideBySide.size(); ++i) sideBySide[i] = values[i / 4];
+    std::vector<QuantityStats> four(4);
+    computeQuantityStats(sideBySide, four);
+    for (const QuantityStats& stats : four) trends.push_back(stats.trend);
+    for (const TrendStats& t : trends) {
+        EXPECT_EQ(t.yIntercept, 0.0);
+        EXPECT_EQ(t.beta, 1.0);
+        EXPECT_EQ(t.correlation, 1.0);
+    }
 }
 
 }  // namespace

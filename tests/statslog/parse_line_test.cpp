@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -144,41 +145,13 @@ TEST(ParseStatsLine, ExtraColumnsAndCarriageReturnChangeNothing) {
 // Random lines, set against the naive reading that splits at every comma and converts each
 // kept column on its own: columns of every width (so that the kept ones, and the commas that
 // end them, fall anywhere in the 64-byte blocks of the comma scan), numbers of every shape side
-// by side (the reals are read in pairs, some on a quick path, some on a careful one), empty
-// columns, and lines of 190 to 200 columns. Every comma scan this processor runs is tried.
+// by side (some read by a quick shape, some the careful way), empty columns, and lines of 190 to
+// 200 columns. Every comma scan this processor runs is tried.
 TEST(ParseStatsLine, AgreesWithSplittingAtEveryComma) {
-    const std::string wide = "1" + std::string(90, '0');
-    const std::string texts[] = {"-52.83261",
-                                 "1.038025e-006",
-                                 "0.07041157",
-                                 "51200",
-                                 "",
-                                 "x",
-                                 " 7.5",
-                                 "1e-40",
-                                 "-0",
-                                 "1e39",
-                                 "0.1234567890123456789",
-                                 "12345678",
-                                 "3.5d2",
-                                 "+.5",
-                                 "16",
-                                 "-2147483649",
-                                 wide,
-                                 "Strain 12",
-                                 std::string(70, 'n'),
-                                 "2147483647",
-                                 "5.",
-                                 "\r"};
     std::mt19937_64 random(11);
     for (int i = 0; i < 3000; ++i) {
         const std::size_t columns = 190 + random() % 11;
-        std::string line;
-        for (std::size_t c = 0; c < columns; ++c) {
-            line += texts[random() % std::size(texts)];
-            line += ',';
-        }
-        line.pop_back();
+        const std::string line = testing::randomDataLine(random, columns);
 
         const std::optional<StatsRecord> naive = testing::naiveRecord(line);
         for (const CommaScan scan : {CommaScan::portable, CommaScan::sse2, CommaScan::avx2}) {
@@ -196,24 +169,83 @@ TEST(ParseStatsLine, AgreesWithSplittingAtEveryComma) {
     }
 }
 
+// Lines found in bytes that run on, as the reader hands them over: every scan finds each line's
+// end and columns as splitting at line feeds and commas does, and the record of each whole line;
+// where the bytes end before the line feed, the line is unfinished and the record left alone.
+// Each call gets its bytes in an allocation of their own, so that a read past them shows under
+// the address sanitizer.
+TEST(LineParser, FindsEachLineAndItsColumnsInBytesThatRunOn) {
+    std::mt19937_64 random(27);
+    std::string bytes;
+    for (int i = 0; i < 1500; ++i) bytes += testing::randomLine(random) + "\n";
+    bytes += testing::randomLine(random);  // and a last one without its line feed
+    for (const CommaScan scan : {CommaScan::portable, CommaScan::sse2, CommaScan::avx2}) {
+        if (!runsCommaScan(scan)) continue;
+        const LineParser parse = lineParser(scan);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t lineFeed = bytes.find('\n', at);
+            const std::string_view line = std::string_view(bytes).substr(
+                at, lineFeed == std::string::npos ? std::string::npos : lineFeed - at);
+            // Often the bytes end inside the line, or just at or after its line feed.
+            const std::size_t end =
+                std::min(bytes.size(), at + random() % (line.size() + 3) + random() % 2 * 4096);
+            const auto given = std::make_unique_for_overwrite<char[]>(end - at);
+            std::memcpy(given.get(), bytes.data() + at, end - at);
+            StatsRecord record{ToBeFilled{}};
+            std::memset(static_cast<StatsNumbers*>(&record), 0x7F, sizeof(StatsNumbers));
+            const StatsRecord untouched = record;
+            const NextLine next = parse(given.get(), given.get() + (end - at), record);
+            const std::string what = "scan " + std::to_string(static_cast<int>(scan)) +
+                                     ", line at " + std::to_string(at) + ": " + std::string(line);
+            if (lineFeed == std::string::npos || lineFeed >= end) {
+                ASSERT_EQ(next.length, kUnfinishedLine) << what;
+                ASSERT_EQ(testing::recordDifference(record, untouched), "") << what;
+                if (end == bytes.size()) break;
+                continue;  // tried again with other bytes
+            }
+            ASSERT_EQ(next.length, line.size()) << what;
+            testing::LineColumns columns;
+            testing::splitColumns(line, columns);
+            ASSERT_EQ(next.columns, columns.count) << what;
+            if (const std::optional<StatsRecord> naive = testing::naiveRecord(columns)) {
+                ASSERT_EQ(testing::recordDifference(record, *naive), "") << what;
+            } else {
+                ASSERT_EQ(testing::recordDifference(record, untouched), "") << what;
+            }
+            at = lineFeed + 1;
+        }
+    }
+}
+
 // The comma plan tells the scan which commas it may pass over. A small table of its own shows
-// each reason a comma is needed: a kept column starts after it, or a kept text ends at it.
-TEST(ColumnPlan, NeedsTheCommasBeforeKeptColumnsAndAfterKeptTexts) {
-    const std::array<KeptColumn, 3> columns = {{
+// each reason a comma is needed: a kept column starts after it (a run of integer columns only
+// its first), a kept text ends at it, or it is the last, after which column 196 takes the rest.
+TEST(ColumnPlan, NeedsTheCommasBeforeKeptColumnsAfterKeptTextsAndTheLast) {
+    const std::array<KeptColumn, 6> columns = {{
         {1, ColumnKind::integer, "first", &StatsNumbers::channelcount},
         {5, ColumnKind::text, "text", TextField::filename},  // column 6 is not kept
         {9, ColumnKind::real, "real", &StatsNumbers::mean},  // column 10 is not kept
+        {11, ColumnKind::integer, "run", &StatsNumbers::zerovarianceflag},
+        {12, ColumnKind::integer, "run", &StatsNumbers::emptyscaleflag},
+        {13, ColumnKind::integer, "run", &StatsNumbers::yellowlineflag},
     }};
-    const auto plan = planCommas(columns);
+    EXPECT_EQ(integerRunLength(columns, 0), 1u);
+    EXPECT_EQ(integerRunLength(columns, 3), 3u);
+    EXPECT_TRUE(continuesIntegerRun(columns, 5));
+    const CommaPlan plan = planCommas(columns);
     // Commas 0 to 3 lead to comma 3, which starts column 5; comma 4 ends the text; comma 7
-    // starts column 9; nothing after it is needed.
-    EXPECT_EQ(plan[0], 3);
-    EXPECT_EQ(plan[3], 3);
-    EXPECT_EQ(plan[4], 4);
-    EXPECT_EQ(plan[5], 7);
-    EXPECT_EQ(plan[7], 7);
-    EXPECT_EQ(plan[8], kNoComma);
-    EXPECT_EQ(plan[194], kNoComma);
+    // starts column 9; comma 9 starts the run; then only the last, 194.
+    const struct {
+        std::size_t comma;
+        std::uint16_t next;
+    } nexts[] = {{0, 3}, {3, 3}, {4, 4}, {5, 7}, {8, 9}, {10, 194}, {11, 194}, {194, 194}};
+    for (const auto& n : nexts) EXPECT_EQ(plan.next[n.comma], n.next) << "comma " << n.comma;
+    // Below each count of commas, the last needed one.
+    const struct {
+        std::size_t count;
+        std::uint16_t last;
+    } lasts[] = {{0, kNoComma}, {3, kNoComma}, {4, 3}, {5, 4}, {10, 9}, {194, 9}, {195, 194}};
+    for (const auto& l : lasts) EXPECT_EQ(plan.lastBelow[l.count], l.last) << "count " << l.count;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,8 +211,9 @@ TEST(StatsLogReader, ReadsLinesLongerThanItsBuffer) {
     EXPECT_EQ(r.means, (std::vector<float>{7, 8}));
 }
 
-// Logs of every kind the tests keep, read in blocks of several sizes, against the naive reading
-// of the same bytes: the same records, field for field, and the same short lines.
+// Logs of every kind the tests keep, and one of lines of every kind, read in blocks of several
+// sizes with every comma scan, against the naive reading of the same bytes: the same records,
+// field for field, and the same short lines.
 TEST(StatsLogReader, AgreesWithTheNaiveReading) {
     const std::string root = STATSSTATS_SOURCE_DIR;
     std::vector<std::string> logs = {testing::readFile(root + "/examples/statslog.csv"),
@@ -219,20 +221,28 @@ TEST(StatsLogReader, AgreesWithTheNaiveReading) {
     for (const auto& entry : std::filesystem::directory_iterator(root + "/tests/fixtures/fuzz")) {
         logs.push_back(testing::readFile(entry.path()));
     }
+    std::mt19937_64 random(1227);
+    std::string mixed = headerLine();
+    for (int i = 0; i < 400; ++i) mixed += testing::randomLine(random) + "\n";
+    logs.push_back(mixed);
     for (const std::string& log : logs) {
         const testing::NaiveLog naive = testing::naiveReadLog(log);
-        for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-            StatsRecordList records;
-            std::vector<std::string> shortLines;
-            StatsLogReader reader(
-                records,
-                [&](const ShortLine& s) {
-                    shortLines.push_back(testing::shortLineText(s.lineNumber, s.columns));
-                },
-                64);
-            ASSERT_TRUE(testing::feedInBlocks(reader, log, block));
-            EXPECT_EQ(testing::readingDifference(records, shortLines, naive), "")
-                << "blocks of " << block;
+        for (const CommaScan scan : {CommaScan::portable, CommaScan::sse2, CommaScan::avx2}) {
+            if (!runsCommaScan(scan)) continue;
+            for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+                StatsRecordList records;
+                std::vector<std::string> shortLines;
+                StatsLogReader reader(
+                    records,
+                    [&](const ShortLine& s) {
+                        shortLines.push_back(testing::shortLineText(s.lineNumber, s.columns));
+                    },
+                    64);
+                reader.useCommaScan(scan);
+                ASSERT_TRUE(testing::feedInBlocks(reader, log, block));
+                EXPECT_EQ(testing::readingDifference(records, shortLines, naive), "")
+                    << "scan " << static_cast<int>(scan) << ", blocks of " << block;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,6 +54,62 @@ inline std::string dataLine(const Fields& fields) {
     if (used != given.size()) throw std::invalid_argument("dataLine: unknown column name");
     line.back() = '\n';
     return line;
+}
+
+// A line (without its line feed) of `columns` columns of every width and shape, so that kept
+// columns and their commas fall anywhere in the scan's 64-byte blocks, and numbers of every shape
+// stand side by side; the alarm flags mostly 0, as in a log, so that their run is read in one go.
+inline std::string randomDataLine(std::mt19937_64& random, std::size_t columns) {
+    static const std::string kTexts[] = {"-52.83261",
+                                         "1.038025e-006",
+                                         "0.07041157",
+                                         "51200",
+                                         "",
+                                         "x",
+                                         " 7.5",
+                                         "1e-40",
+                                         "-0",
+                                         "1e39",
+                                         "0.1234567890123456789",
+                                         "12345678",
+                                         "3.5d2",
+                                         "+.5",
+                                         "16",
+                                         "0",
+                                         "1",
+                                         "-2147483649",
+                                         "1" + std::string(90, '0'),
+                                         "Strain 12",
+                                         std::string(70, 'n'),
+                                         "2147483647",
+                                         "5.",
+                                         "\r"};
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const bool flag = c >= 185 && c < 192 && random() % 4 != 0;
+        line += flag ? std::string("0") : kTexts[random() % std::size(kTexts)];
+        line += ',';
+    }
+    line.pop_back();
+    return line;
+}
+
+// A line (without its line feed) of a random kind, as a log may hold anything: mostly data lines
+// of 190 to 200 columns, and blank lines, carriage returns, long lines without a comma, lines of
+// only commas, lines of a thousand columns.
+inline std::string randomLine(std::mt19937_64& random) {
+    switch (random() % 12) {
+        case 0:
+            return "";
+        case 1:
+            return "\r";
+        case 2:
+            return std::string(random() % 300, 'z');
+        case 3:
+            return std::string(random() % 300, ',');
+        default:
+            return randomDataLine(random, random() % 8 == 0 ? 1000 : 190 + random() % 11);
+    }
 }
 
 // `count` copies of the same data line.

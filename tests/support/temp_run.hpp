@@ -80,7 +80,7 @@ class TempRun : public TempDir {
     }
 
     struct RunOptions {
-        std::string binary = STATSSTATS_BINARY;  // the program run
+        std::string binary = STATSSTATS_BINARY;  // the program run (or a test build of the tool)
         bool hookOnPath = true;
         std::string stdinPath;        // the null device unless given
         std::string stdoutPath;       // captured unless given

@@ -51,18 +51,22 @@ td.num,th.num{text-align:right}
 .js th[data-sort]:hover{color:var(--fg)}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
+table.overview{table-layout:fixed;width:100%;min-width:62em}
 table.overview td{padding:2px 5px}
-table.overview thead th{white-space:normal;vertical-align:bottom;max-width:84px}
+table.overview thead th{white-space:normal;vertical-align:bottom}
+table.overview tr>:nth-child(1){width:3.5em}
+table.overview tr>:nth-child(2){width:11em}
+table.overview tr>:nth-child(3){width:4.5em}
+table.overview tr>:nth-child(4){width:11.5em}
 svg{display:block;overflow:visible}
-table.overview svg{width:76px;height:20px}
+table.overview svg{width:100%;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
 table.overview svg,.plot svg{fill:none;stroke:var(--series);color:var(--trend);stroke-linejoin:round;stroke-linecap:round}
 table.overview svg{stroke-width:7}
 .plot svg{stroke-width:2.2}
 svg .max{fill:var(--max);stroke:none}
 svg .min{fill:var(--min);stroke:none}
-td.badges{white-space:nowrap}
-td.badges .badge{margin-right:3px}
+td.badges .badge{margin:1px 3px 1px 0}
 .badge{display:inline-flex;align-items:center;gap:4px;font-size:11.5px;line-height:1.5;padding:0 6px;border-radius:9px;border:1px solid var(--line);white-space:nowrap}
 .badge::before{content:"";width:8px;height:8px;border-radius:50%;background:currentColor}
 .badge b{font-weight:600;color:var(--fg)}
@@ -70,13 +74,13 @@ td.badges .badge{margin-right:3px}
 path.f0,path.f1,path.f2,path.f3,path.f4,path.f5,path.f6{stroke:currentColor;stroke-width:2;vector-effect:non-scaling-stroke}
 table.look td{vertical-align:top}
 table.look ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:2px 16px}
-td.name{white-space:nowrap}
-td.name a{display:inline-block;width:max-content;max-width:16em;white-space:normal;overflow-wrap:anywhere;vertical-align:middle}
+td.name{overflow-wrap:anywhere}
 details{margin:2px 0 0}
 summary{cursor:pointer;color:var(--link);margin:4px 0}
 article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line);content-visibility:auto;contain-intrinsic-size:auto 1400px}
 article.channel h3{margin:0 0 4px;font-size:16px;overflow-wrap:anywhere}
 article.channel .meta{margin:0 0 10px;color:var(--muted)}
+article.channel p.alarms{margin:0 0 10px}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(270px,1fr));gap:14px 18px}
 figure{margin:0}
 figcaption{display:flex;justify-content:space-between;gap:8px;font-weight:600;font-size:13px;margin-bottom:2px}
@@ -112,7 +116,8 @@ figure,tr{break-inside:avoid}
 .scroll{overflow:visible}
 thead th{white-space:normal}
 table.overview td,table.overview th{padding:1px 3px}
-table.overview svg{width:50px;height:16px}
+table.overview{min-width:0}
+table.overview svg{height:16px}
 table.numbers,table.flags{font-size:7.5pt}
 table.numbers td:nth-child(4),table.numbers td:nth-child(6){min-width:0;white-space:nowrap;font-size:7pt}
 a{color:inherit;text-decoration:none}

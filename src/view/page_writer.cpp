@@ -402,6 +402,10 @@ class RowText {
                 "<p class=\"muted\">No data file has this channel at this scan rate: the "
                 "table gives 0 for every statistic.</p>\n";
         } else {
+            // A row without alarms says so above its charts, so that they keep their rows.
+            if (row.filesWithAlarm == 0) {
+                out_ += "<p class=\"muted alarms\">No alarm flag at 1 in these data files.</p>\n";
+            }
             out_ += "<div class=\"charts\">\n";
             alarmChart(row);
             for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) detailChart(row, q);
@@ -412,10 +416,7 @@ class RowText {
     }
 
     void alarmChart(const PageRow& row) {
-        if (row.filesWithAlarm == 0) {
-            out_ += "<p class=\"muted alarms\">No alarm flag at 1 in these data files.</p>\n";
-            return;
-        }
+        if (row.filesWithAlarm == 0) return;
         const ChartScale scale(row.group.size(), 0.0f, 1.0f, kChartWidth, 12);
         out_ += "<figure class=\"alarms\"><figcaption>Alarms over the data files</figcaption>\n";
         for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {

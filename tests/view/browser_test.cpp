@@ -380,6 +380,34 @@ TEST_F(Browser, SortsAndFiltersByTheAddress) {
               std::to_string(wanted) + " of " + std::to_string(table.size() - 1) + " rows");
 }
 
+// The example log's page in a window 1,400 pixels wide: nothing scrolls sideways, the
+// overview's charts included, and each channel's twelve charts fill the rows of its grid from
+// the first cell, whether or not an alarm lane comes before them.
+TEST_F(Browser, TheExampleLogsPageFitsItsWindow) {
+    std::filesystem::copy_file(STATSSTATS_SOURCE_DIR "/examples/statslog.csv",
+                               dir_ / "statslog.csv");
+    tableAndPage("statslog.csv");
+    EXPECT_EQ(probe(R"js(
+if (document.documentElement.scrollWidth > innerWidth)
+  found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide');
+document.querySelectorAll('.scroll').forEach(function (box) {
+  if (box.scrollWidth > box.clientWidth)
+    found.push('a ' + box.firstElementChild.className + ' table scrolls sideways');
+});
+var alone = 0;
+document.querySelectorAll('article.channel').forEach(function (channel) {
+  var grid = channel.querySelector('.charts');
+  var first = grid && grid.querySelector('figure:not(.alarms)');
+  if (!first) return;
+  if (!channel.querySelector('figure.alarms')) alone++;
+  if (Math.abs(first.getBoundingClientRect().left - grid.getBoundingClientRect().left) > 1)
+    found.push('the first chart of ' + channel.id + ' is not in the grid\'s first column');
+});
+if (alone === 0) found.push('no channel without alarms to look at');
+)js"),
+              "nothing");
+}
+
 // Names that would take over the page's layout stay in their place: bidirectional controls that
 // a name leaves open reorder nothing after it, and a name thousands of characters long neither
 // widens the page nor pushes a line's charts out of view.

@@ -110,13 +110,19 @@ header.top,nav.toc{background:none}
 nav.toc,form.controls,.js form.controls{display:none}
 main{padding:0}
 h2{break-after:avoid}
-article.channel{break-before:page;border:0;content-visibility:visible}
+#channels{break-before:page}
+article.channel{border:0;content-visibility:visible}
+article.channel+article.channel{break-before:page}
 .charts{grid-template-columns:repeat(4,1fr);gap:8px 12px}
 figure,tr{break-inside:avoid}
 .scroll{overflow:visible}
 thead th{white-space:normal}
 table.overview td,table.overview th{padding:1px 3px}
 table.overview{min-width:0}
+table.overview thead th{font-size:7pt}
+table.overview .badge{font-size:7pt;padding:0 4px}
+table.overview tr>:nth-child(2){width:9em}
+table.overview tr>:nth-child(4){width:11.5em}
 table.overview svg{height:16px}
 table.numbers,table.flags{font-size:7.5pt}
 table.numbers td:nth-child(4),table.numbers td:nth-child(6){min-width:0;white-space:nowrap;font-size:7pt}

@@ -4,9 +4,11 @@ namespace statsstats::view {
 
 // Colours: the Okabe-Ito palette, told apart with every common colour vision deficiency; the
 // extremes are told apart by shape as well (a triangle up, a triangle down). A channel's details
-// are laid out only as they come near the screen (content-visibility): a page of many rows
-// shows its top at once. A text of the log is set apart from the text around it
-// (unicode-bidi: isolate), so that a direction control it leaves open reorders nothing else.
+// and each part of the overview are laid out only as they come near the screen
+// (content-visibility): a page of many rows shows its top at once. The overview's parts are
+// tables of fixed columns, which line up from part to part. A text of the log is set apart from the
+// text around it (unicode-bidi: isolate), so that a direction control it leaves open reorders
+// nothing else.
 std::string_view pageStyle() {
     return R"css(
 :root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--max:#d55e00;--min:#0072b2;--link:#005a8c;
@@ -51,13 +53,14 @@ td.num,th.num{text-align:right}
 .js th[data-sort]:hover{color:var(--fg)}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
-table.overview{table-layout:fixed;width:100%;min-width:62em}
+.part{min-width:62em;content-visibility:auto;contain-intrinsic-size:auto 1300px}
+table.overview{table-layout:fixed;width:100%}
 table.overview td{padding:2px 5px}
 table.overview thead th{white-space:normal;vertical-align:bottom}
-table.overview tr>:nth-child(1){width:3.5em}
-table.overview tr>:nth-child(2){width:11em}
-table.overview tr>:nth-child(3){width:4.5em}
-table.overview tr>:nth-child(4){width:11.5em}
+table.overview tr>:nth-child(1){width:3.5rem}
+table.overview tr>:nth-child(2){width:10rem}
+table.overview tr>:nth-child(3){width:4.5rem}
+table.overview tr>:nth-child(4){width:13.5rem}
 svg{display:block;overflow:visible}
 table.overview svg{width:100%;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
@@ -118,11 +121,11 @@ figure,tr{break-inside:avoid}
 .scroll{overflow:visible}
 thead th{white-space:normal}
 table.overview td,table.overview th{padding:1px 3px}
-table.overview{min-width:0}
+.part{min-width:0;content-visibility:visible}
 table.overview thead th{font-size:7pt}
 table.overview .badge{font-size:7pt;padding:0 4px}
-table.overview tr>:nth-child(2){width:9em}
-table.overview tr>:nth-child(4){width:11.5em}
+table.overview tr>:nth-child(2){width:9rem}
+table.overview tr>:nth-child(4){width:11.5rem}
 table.overview svg{height:16px}
 table.numbers,table.flags{font-size:7.5pt}
 table.numbers td:nth-child(4),table.numbers td:nth-child(6){min-width:0;white-space:nowrap;font-size:7pt}
@@ -144,7 +147,11 @@ std::string_view pageScript() {
   var items = Array.prototype.slice.call(document.querySelectorAll('[data-row]'));
   var headers = Array.prototype.slice.call(document.querySelectorAll('th[data-sort]'));
   var sections = Array.prototype.slice.call(document.querySelectorAll('section.rate'));
-  var bodies = Array.prototype.slice.call(document.querySelectorAll('table.overview tbody'));
+  var parts = Array.prototype.slice.call(document.querySelectorAll('section.rate .part'));
+  // A scan rate's lines, in the parts of its overview.
+  var groups = sections.map(function (s) {
+    return Array.prototype.slice.call(s.querySelectorAll('table.overview tbody'));
+  });
   var sort = '';
 
   // A quantity's r², read where the channel's details give it: the last of the quantity's
@@ -166,8 +173,10 @@ std::string_view pageScript() {
   function order() {
     var desc = sort.charAt(0) === '-';
     var key = desc ? sort.slice(1) : sort;
-    bodies.forEach(function (body) {
-      var rows = Array.prototype.slice.call(body.rows);
+    groups.forEach(function (bodies) {
+      var counts = bodies.map(function (body) { return body.rows.length; });
+      var rows = [];
+      bodies.forEach(function (body) { rows = rows.concat(Array.prototype.slice.call(body.rows)); });
       var value = {};
       if (key) rows.forEach(function (r) { value[r.getAttribute('data-row')] = sortValue(r, key); });
       rows.sort(function (a, b) {
@@ -183,7 +192,12 @@ std::string_view pageScript() {
         }
         return ra - rb;
       });
-      rows.forEach(function (r) { body.appendChild(r); });
+      // Each part keeps as many lines as it had: the first lines of the order in the first.
+      var at = 0;
+      bodies.forEach(function (body, i) {
+        rows.slice(at, at + counts[i]).forEach(function (r) { body.appendChild(r); });
+        at += counts[i];
+      });
     });
     headers.forEach(function (th) {
       var k = th.getAttribute('data-sort');
@@ -208,6 +222,10 @@ std::string_view pageScript() {
         total++;
         if (match) visible++;
       }
+    });
+    // A part without a line shown is put away, but for the first, which holds the titles.
+    parts.forEach(function (p) {
+      p.hidden = p.querySelector('thead') === null && !p.querySelector('tbody tr:not([hidden])');
     });
     sections.forEach(function (s) {
       s.hidden = !s.querySelector('table.overview tbody tr:not([hidden])');

@@ -43,6 +43,8 @@ constexpr std::size_t kAlarmsListed = 100;
 constexpr std::size_t kTrendsListed = 40;
 // The scan rates the header names and links to; the overview has a section for each.
 constexpr std::size_t kRatesListed = 20;
+// The overview's lines of a scan rate come in parts of this many, each laid out on its own.
+constexpr std::size_t kOverviewPart = 50;
 
 using Sink = std::function<void(std::string_view)>;
 
@@ -929,26 +931,38 @@ class PageWriter {
             out_ += " <span class=\"muted\">· ";
             appendGrouped(out_, end - next);
             out_ += end - next == 1 ? " channel" : " channels";
-            out_ +=
-                "</span></h3>\n<div class=\"scroll\"><table class=\"overview\"><thead><tr>"
-                "<th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">Channel"
-                "</th><th class=\"num\" data-sort=\"files\">Files</th><th "
-                "data-sort=\"alarms\">Alarms</th>";
-            for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-                out_ += "<th data-sort=\"q";
-                appendCount(out_, q);
-                out_ += "\">";
-                out_ += kQuantityLabels[q];
-                out_ += "</th>";
+            out_ += "</span></h3>\n<div class=\"scroll\">";
+            // In parts of a few dozen lines, each a table of the same columns, the first with
+            // their titles: a browser lays out only the parts near the screen.
+            for (const std::size_t start = next; next < end;) {
+                out_ += "<div class=\"part\"><table class=\"overview\">";
+                if (next == start) overviewHead();
+                out_ += "<tbody>\n";
+                for (const std::size_t partEnd = std::min(end, next + kOverviewPart);
+                     next < partEnd; ++next) {
+                    out_ += shown_[next].overviewText;
+                    flushSometimes();
+                }
+                out_ += "</tbody></table></div>\n";
             }
-            out_ += "</tr></thead>\n<tbody>\n";
-            for (; next < end; ++next) {
-                out_ += shown_[next].overviewText;
-                flushSometimes();
-            }
-            out_ += "</tbody></table></div>\n</section>\n";
+            out_ += "</div>\n</section>\n";
         }
         out_ += "</section>\n";
+    }
+
+    void overviewHead() {
+        out_ +=
+            "<thead><tr><th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">"
+            "Channel</th><th class=\"num\" data-sort=\"files\">Files</th><th "
+            "data-sort=\"alarms\">Alarms</th>";
+        for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
+            out_ += "<th data-sort=\"q";
+            appendCount(out_, q);
+            out_ += "\">";
+            out_ += kQuantityLabels[q];
+            out_ += "</th>";
+        }
+        out_ += "</tr></thead>\n";
     }
 
     void details() {

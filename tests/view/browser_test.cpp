@@ -408,6 +408,93 @@ if (alone === 0) found.push('no channel without alarms to look at');
               "nothing");
 }
 
+// A scan rate of many channels shows its overview in parts that a browser lays out apart: their
+// columns line up with the titles of the first, and sorting and filtering take the scan rate's
+// lines as one list, each part keeping as many lines as it had.
+TEST_F(Browser, SortsAndFiltersAcrossTheOverviewsParts) {
+    constexpr std::size_t kChannels = 120;
+    std::string log = testing::headerLine();
+    for (std::size_t file = 0; file < 3; ++file) {
+        for (std::size_t channel = 0; channel < kChannels; ++channel) {
+            log += dataLine({{"filename", "run" + std::to_string(file) + ".dat"},
+                             {"channelname", "ch" + std::to_string(channel)},
+                             {"channelcount", std::to_string(kChannels)},
+                             {"scanrate", "100"},
+                             {"channel", std::to_string(channel)},
+                             {"mean", std::to_string(file * channel)},
+                             {"redlineflag", channel % 7 == 0 && file == 1 ? "1" : "0"}});
+        }
+    }
+    testing::writeFile(dir_ / "log.csv", log);
+    tableAndPage("log.csv");
+
+    EXPECT_EQ(probe(R"js(
+var heads = document.querySelectorAll('table.overview thead th');
+var parts = document.querySelectorAll('.part');
+if (parts.length < 3) found.push(parts.length + ' parts');
+parts.forEach(function (part, p) {
+  var cells = part.querySelector('tbody tr').cells;
+  for (var i = 0; i < heads.length; i++) {
+    var a = heads[i].getBoundingClientRect(), b = cells[i].getBoundingClientRect();
+    if (Math.abs(a.left - b.left) > 1 || Math.abs(a.width - b.width) > 1)
+      found.push('part ' + p + ' column ' + i + ' at ' + b.left + ' + ' + b.width + ', its title at ' +
+                 a.left + ' + ' + a.width);
+  }
+});
+)js"),
+              "nothing");
+
+    // Parts of 50, 50 and 20 lines: 0 to 49, 50 to 99 and 100 to 119 in table order, 119 to 70,
+    // 69 to 20 and 19 to 0 sorted by channel, largest first.
+    const struct {
+        std::string fragment;
+        std::function<bool(std::size_t)> shown;
+        bool descending;
+        std::vector<bool> partHidden;
+    } cases[] = {
+        {"#sort=-channel&alarms=1",
+         [](std::size_t c) { return c % 7 == 0; },
+         true,
+         {false, false, false}},
+        // None of 50 to 99 holds "ch1": that part is put away.
+        {"#q=ch1",
+         [](std::size_t c) { return c == 1 || (c >= 10 && c < 20) || c >= 100; },
+         false,
+         {false, true, false}},
+        // None of 119 to 70 holds "ch3", but the first part keeps the columns' titles.
+        {"#q=ch3&sort=-channel",
+         [](std::size_t c) { return c == 3 || (c >= 30 && c < 40); },
+         true,
+         {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const Loaded loaded = load(c.fragment);
+        EXPECT_EQ(loaded.console, std::vector<std::string>()) << c.fragment;
+        std::vector<std::size_t> order;
+        std::vector<std::size_t> linesInPart;
+        std::vector<bool> partHidden;
+        for (const HtmlElement* part : loaded.dom->all(
+                 [](const HtmlElement& e) { return e.name == "div" && e.hasClass("part"); })) {
+            const auto lines = part->all(
+                [](const HtmlElement& e) { return e.name == "tr" && e.attribute("data-row"); });
+            linesInPart.push_back(lines.size());
+            partHidden.push_back(part->attribute("hidden") != nullptr);
+            for (const HtmlElement* line : lines) {
+                const std::size_t channel = std::stoul(line->attributeOr("data-channel"));
+                order.push_back(channel);
+                EXPECT_EQ(line->attribute("hidden") == nullptr, c.shown(channel))
+                    << c.fragment << " channel " << channel;
+            }
+        }
+        std::vector<std::size_t> expected(kChannels);
+        for (std::size_t i = 0; i < kChannels; ++i)
+            expected[i] = c.descending ? kChannels - 1 - i : i;
+        EXPECT_EQ(order, expected) << c.fragment;
+        EXPECT_EQ(linesInPart, (std::vector<std::size_t>{50, 50, 20})) << c.fragment;
+        EXPECT_EQ(partHidden, c.partHidden) << c.fragment;
+    }
+}
+
 // Names that would take over the page's layout stay in their place: bidirectional controls that
 // a name leaves open reorder nothing after it, and a name thousands of characters long neither
 // widens the page nor pushes a line's charts out of view.

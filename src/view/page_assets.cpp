@@ -55,8 +55,8 @@ th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 .part{min-width:62em;content-visibility:auto;contain-intrinsic-size:auto 1300px}
 table.overview{table-layout:fixed;width:100%}
-table.overview td{padding:2px 5px}
-table.overview thead th{white-space:normal;vertical-align:bottom}
+table.overview td,table.overview th{padding:2px 5px}
+table.overview thead th{white-space:normal;vertical-align:bottom;font-size:11px}
 table.overview tr>:nth-child(1){width:3.5rem}
 table.overview tr>:nth-child(2){width:10rem}
 table.overview tr>:nth-child(3){width:4.5rem}

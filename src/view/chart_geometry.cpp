@@ -46,33 +46,41 @@ void appendPathNumber(std::string& out, long value) {
 
 }  // namespace
 
-void appendSeriesPath(std::string& out, const ReducedSeries& series, const ChartScale& scale) {
+void appendSeriesPaths(SeriesPaths& out, const ReducedSeries& series, const ChartScale& scale) {
     long lastX = 0;
     long lastY = 0;
     bool drawn = true;  // whether the stretch so far has a line
+    // A stretch's first point is written once the stretch is known to have a line, or as a dot.
+    const auto endStretch = [&] {
+        if (drawn) return;
+        out.dots += 'M';
+        appendInteger(out.dots, lastX);
+        appendPathNumber(out.dots, lastY);
+        out.dots += "h0";
+    };
     for (const SeriesPoint& point : series.points) {
         const long x = roundToUnit(scale.x(point.at));
         const long y = roundToUnit(scale.y(point.value));
         if (!point.continues) {
-            if (!drawn) out += "h0";
-            out += 'M';
-            appendInteger(out, x);
-            appendPathNumber(out, y);
+            endStretch();
             drawn = false;
         } else if (x != lastX || y != lastY) {
             if (drawn) {
-                appendPathNumber(out, x - lastX);
+                appendPathNumber(out.lines, x - lastX);
             } else {
-                out += 'l';
-                appendInteger(out, x - lastX);
+                out.lines += 'M';
+                appendInteger(out.lines, lastX);
+                appendPathNumber(out.lines, lastY);
+                out.lines += 'l';
+                appendInteger(out.lines, x - lastX);
             }
-            appendPathNumber(out, y - lastY);
+            appendPathNumber(out.lines, y - lastY);
             drawn = true;
         }
         lastX = x;
         lastY = y;
     }
-    if (!drawn) out += "h0";
+    endStretch();
 }
 
 std::optional<Segment> trendSegment(const TrendStats& trend, std::size_t count,

@@ -42,9 +42,14 @@ long roundToUnit(double value);
 
 void appendInteger(std::string& out, long value);
 
-// Appends the data of an SVG path through the points: each stretch from a move on, by relative
-// lines; a stretch of one point as a line of no length, which a round cap shows as a dot.
-void appendSeriesPath(std::string& out, const ReducedSeries& series, const ChartScale& scale);
+// Appends the data of SVG paths through the points: to `lines` each stretch that has a line,
+// from a move on, by relative lines; to `dots` each stretch of one point (or of points on one
+// unit) as a line of no length, which the dots' round cap, wider than a line, shows as a dot.
+struct SeriesPaths {
+    std::string lines;
+    std::string dots;
+};
+void appendSeriesPaths(SeriesPaths& out, const ReducedSeries& series, const ChartScale& scale);
 
 struct Segment {
     long x1, y1, x2, y2;

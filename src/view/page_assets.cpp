@@ -4,8 +4,11 @@ namespace statsstats::view {
 
 // Colours: the Okabe-Ito palette, told apart with every common colour vision deficiency; the
 // extremes are told apart by shape as well (a triangle up, a triangle down). A channel's details
-// are laid out only as they come near the screen (content-visibility): a page of many rows
-// shows its top at once.
+// and each part of the overview are laid out only as they come near the screen
+// (content-visibility): a page of many rows shows its top at once. The overview's parts are
+// tables of fixed columns, which line up from part to part. A text of the log is set apart from the
+// text around it (unicode-bidi: isolate), so that a direction control it leaves open reorders
+// nothing else.
 std::string_view pageStyle() {
     return R"css(
 :root{color-scheme:light dark;--bg:#fff;--fg:#1c2127;--muted:#5c6672;--line:#d8dde3;--panel:#f5f7f9;--series:#0072b2;--trend:#d55e00;--max:#d55e00;--min:#0072b2;--link:#005a8c;
@@ -20,6 +23,7 @@ h1,h2,h3{line-height:1.2;margin:0}
 h1{font-size:20px;font-weight:600}
 h2{font-size:18px;font-weight:600;margin:28px 0 10px;padding-bottom:4px;border-bottom:1px solid var(--line)}
 h3{font-size:15px;font-weight:600;margin:18px 0 8px}
+.path,.file,q,a,h3 span{unicode-bidi:isolate}
 .file,.path{font-family:ui-monospace,"Cascadia Mono",Consolas,"DejaVu Sans Mono",monospace;font-size:12.5px;overflow-wrap:anywhere}
 .muted,.rule,.note{color:var(--muted)}
 .rule{margin:4px 0 8px;max-width:80em}
@@ -49,18 +53,23 @@ td.num,th.num{text-align:right}
 .js th[data-sort]:hover{color:var(--fg)}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
-table.overview td{padding:2px 5px}
-table.overview thead th{white-space:normal;vertical-align:bottom;max-width:84px}
+.part{min-width:62em;content-visibility:auto;contain-intrinsic-size:auto 1300px}
+table.overview{table-layout:fixed;width:100%}
+table.overview td,table.overview th{padding:2px 5px}
+table.overview thead th{white-space:normal;vertical-align:bottom;font-size:11px}
+table.overview tr>:nth-child(1){width:3.5rem}
+table.overview tr>:nth-child(2){width:10rem}
+table.overview tr>:nth-child(3){width:4.5rem}
+table.overview tr>:nth-child(4){width:13.5rem}
 svg{display:block;overflow:visible}
-table.overview svg{width:76px;height:20px}
+table.overview svg{width:100%;height:20px}
 table.overview svg,.plot svg{background:var(--panel);border-radius:2px}
 table.overview svg,.plot svg{fill:none;stroke:var(--series);color:var(--trend);stroke-linejoin:round;stroke-linecap:round}
 table.overview svg{stroke-width:7}
 .plot svg{stroke-width:2.2}
 svg .max{fill:var(--max);stroke:none}
 svg .min{fill:var(--min);stroke:none}
-td.badges{white-space:nowrap}
-td.badges .badge{margin-right:3px}
+td.badges .badge{margin:1px 3px 1px 0}
 .badge{display:inline-flex;align-items:center;gap:4px;font-size:11.5px;line-height:1.5;padding:0 6px;border-radius:9px;border:1px solid var(--line);white-space:nowrap}
 .badge::before{content:"";width:8px;height:8px;border-radius:50%;background:currentColor}
 .badge b{font-weight:600;color:var(--fg)}
@@ -68,12 +77,13 @@ td.badges .badge{margin-right:3px}
 path.f0,path.f1,path.f2,path.f3,path.f4,path.f5,path.f6{stroke:currentColor;stroke-width:2;vector-effect:non-scaling-stroke}
 table.look td{vertical-align:top}
 table.look ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:2px 16px}
-td.name{white-space:nowrap}
+td.name{overflow-wrap:anywhere}
 details{margin:2px 0 0}
 summary{cursor:pointer;color:var(--link);margin:4px 0}
 article.channel{margin:22px 0 0;padding-top:14px;border-top:1px solid var(--line);content-visibility:auto;contain-intrinsic-size:auto 1400px}
-article.channel h3{margin:0 0 4px;font-size:16px}
+article.channel h3{margin:0 0 4px;font-size:16px;overflow-wrap:anywhere}
 article.channel .meta{margin:0 0 10px;color:var(--muted)}
+article.channel p.alarms{margin:0 0 10px}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(270px,1fr));gap:14px 18px}
 figure{margin:0}
 figcaption{display:flex;justify-content:space-between;gap:8px;font-weight:600;font-size:13px;margin-bottom:2px}
@@ -103,13 +113,20 @@ header.top,nav.toc{background:none}
 nav.toc,form.controls,.js form.controls{display:none}
 main{padding:0}
 h2{break-after:avoid}
-article.channel{break-before:page;border:0;content-visibility:visible}
+#channels{break-before:page}
+article.channel{border:0;content-visibility:visible}
+article.channel+article.channel{break-before:page}
 .charts{grid-template-columns:repeat(4,1fr);gap:8px 12px}
 figure,tr{break-inside:avoid}
 .scroll{overflow:visible}
 thead th{white-space:normal}
 table.overview td,table.overview th{padding:1px 3px}
-table.overview svg{width:50px;height:16px}
+.part{min-width:0;content-visibility:visible}
+table.overview thead th{font-size:7pt}
+table.overview .badge{font-size:7pt;padding:0 4px}
+table.overview tr>:nth-child(2){width:9rem}
+table.overview tr>:nth-child(4){width:11.5rem}
+table.overview svg{height:16px}
 table.numbers,table.flags{font-size:7.5pt}
 table.numbers td:nth-child(4),table.numbers td:nth-child(6){min-width:0;white-space:nowrap;font-size:7pt}
 a{color:inherit;text-decoration:none}
@@ -130,7 +147,11 @@ std::string_view pageScript() {
   var items = Array.prototype.slice.call(document.querySelectorAll('[data-row]'));
   var headers = Array.prototype.slice.call(document.querySelectorAll('th[data-sort]'));
   var sections = Array.prototype.slice.call(document.querySelectorAll('section.rate'));
-  var bodies = Array.prototype.slice.call(document.querySelectorAll('table.overview tbody'));
+  var parts = Array.prototype.slice.call(document.querySelectorAll('section.rate .part'));
+  // A scan rate's lines, in the parts of its overview.
+  var groups = sections.map(function (s) {
+    return Array.prototype.slice.call(s.querySelectorAll('table.overview tbody'));
+  });
   var sort = '';
 
   // A quantity's r², read where the channel's details give it: the last of the quantity's
@@ -152,8 +173,10 @@ std::string_view pageScript() {
   function order() {
     var desc = sort.charAt(0) === '-';
     var key = desc ? sort.slice(1) : sort;
-    bodies.forEach(function (body) {
-      var rows = Array.prototype.slice.call(body.rows);
+    groups.forEach(function (bodies) {
+      var counts = bodies.map(function (body) { return body.rows.length; });
+      var rows = [];
+      bodies.forEach(function (body) { rows = rows.concat(Array.prototype.slice.call(body.rows)); });
       var value = {};
       if (key) rows.forEach(function (r) { value[r.getAttribute('data-row')] = sortValue(r, key); });
       rows.sort(function (a, b) {
@@ -169,7 +192,12 @@ std::string_view pageScript() {
         }
         return ra - rb;
       });
-      rows.forEach(function (r) { body.appendChild(r); });
+      // Each part keeps as many lines as it had: the first lines of the order in the first.
+      var at = 0;
+      bodies.forEach(function (body, i) {
+        rows.slice(at, at + counts[i]).forEach(function (r) { body.appendChild(r); });
+        at += counts[i];
+      });
     });
     headers.forEach(function (th) {
       var k = th.getAttribute('data-sort');
@@ -194,6 +222,10 @@ std::string_view pageScript() {
         total++;
         if (match) visible++;
       }
+    });
+    // A part without a line shown is put away, but for the first, which holds the titles.
+    parts.forEach(function (p) {
+      p.hidden = p.querySelector('thead') === null && !p.querySelector('tbody tr:not([hidden])');
     });
     sections.forEach(function (s) {
       s.hidden = !s.querySelector('table.overview tbody tr:not([hidden])');

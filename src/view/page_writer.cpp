@@ -32,12 +32,19 @@ constexpr std::array<std::string_view, 11> kStatLabels = {
 // The drawing box of a channel's charts (the svg's viewBox says it too).
 constexpr int kChartWidth = 480;
 constexpr int kChartHeight = 150;
+// The width of a dot, in units of the drawing box: a line is 2.2 wide in a channel's chart
+// and 7 in the overview's, which is drawn smaller.
+constexpr long kDotWidth = 10;
 // The shade of a chart whose values lie on a straight line (r² = 1), in hundredths of opacity.
 constexpr double kMostShade = 30;
 // The most alarmed channels and trends listed; the overview finds the others (alarms only, a
 // column sorted by alarms or by a quantity's r²).
 constexpr std::size_t kAlarmsListed = 100;
 constexpr std::size_t kTrendsListed = 40;
+// The scan rates the header names and links to; the overview has a section for each.
+constexpr std::size_t kRatesListed = 20;
+// The overview's lines of a scan rate come in parts of this many, each laid out on its own.
+constexpr std::size_t kOverviewPart = 50;
 
 using Sink = std::function<void(std::string_view)>;
 
@@ -279,9 +286,20 @@ class RowText {
             appendInteger(out_, line->y2);
             out_ += "\"/>";
         }
-        if (!series.points.empty()) {
+        SeriesPaths paths;
+        appendSeriesPaths(paths, series, scale);
+        if (!paths.lines.empty()) {
             out_ += "<path d=\"";
-            appendSeriesPath(out_, series, scale);
+            out_ += paths.lines;
+            out_ += "\"/>";
+        }
+        if (!paths.dots.empty()) {
+            // A value without a neighbour to draw a line to (a single data file, one between
+            // gaps) as a dot several times a line's width, in either chart's scale.
+            out_ += "<path stroke-width=\"";
+            appendInteger(out_, kDotWidth);
+            out_ += "\" d=\"";
+            out_ += paths.dots;
             out_ += "\"/>";
         }
         out_ += "</g>";
@@ -386,6 +404,10 @@ class RowText {
                 "<p class=\"muted\">No data file has this channel at this scan rate: the "
                 "table gives 0 for every statistic.</p>\n";
         } else {
+            // A row without alarms says so above its charts, so that they keep their rows.
+            if (row.filesWithAlarm == 0) {
+                out_ += "<p class=\"muted alarms\">No alarm flag at 1 in these data files.</p>\n";
+            }
             out_ += "<div class=\"charts\">\n";
             alarmChart(row);
             for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) detailChart(row, q);
@@ -396,10 +418,7 @@ class RowText {
     }
 
     void alarmChart(const PageRow& row) {
-        if (row.filesWithAlarm == 0) {
-            out_ += "<p class=\"muted alarms\">No alarm flag at 1 in these data files.</p>\n";
-            return;
-        }
+        if (row.filesWithAlarm == 0) return;
         const ChartScale scale(row.group.size(), 0.0f, 1.0f, kChartWidth, 12);
         out_ += "<figure class=\"alarms\"><figcaption>Alarms over the data files</figcaption>\n";
         for (std::size_t f = 0; f < kAlarmFlags.size(); ++f) {
@@ -667,7 +686,6 @@ class PageWriter {
         out_ += "</dd></div>\n<div><dt>Data files</dt><dd>";
         appendGrouped(out_, facts_.dataFiles);
         out_ += "</dd></div>\n<div><dt>Scan rates</dt><dd>";
-        constexpr std::size_t kRatesListed = 20;
         for (std::size_t k = 0; k < std::min(index.scanRates.size(), kRatesListed); ++k) {
             if (k > 0) out_ += " · ";
             appendValue(out_, index.scanRates[k]);
@@ -702,13 +720,27 @@ class PageWriter {
             appendGrouped(out_, shown_.size());
             out_ += ". statsstatslog.csv holds them all.</p>\n";
         }
+        // The first scan rates, as many as the facts list; the overview holds them all.
         out_ += "<nav class=\"toc\"><a href=\"#look\">Needs a look</a>";
+        std::size_t linked = 0;
+        std::size_t unlinked = 0;
         for (std::size_t k = 0; k < index.scanRates.size(); ++k) {
             if (!rateShown(k)) continue;
+            if (linked == kRatesListed) {
+                ++unlinked;
+                continue;
+            }
+            ++linked;
             out_ += "<a href=\"#rate-";
             appendCount(out_, k);
             out_ += "\">Scan rate ";
             appendValue(out_, index.scanRates[k]);
+            out_ += "</a>";
+        }
+        if (unlinked > 0) {
+            out_ += "<a href=\"#overview\">";
+            appendGrouped(out_, unlinked);
+            out_ += unlinked == 1 ? " more scan rate" : " more scan rates";
             out_ += "</a>";
         }
         out_ += "<a href=\"#channels\">Channels in detail</a></nav>\n</header>\n";
@@ -899,26 +931,38 @@ class PageWriter {
             out_ += " <span class=\"muted\">· ";
             appendGrouped(out_, end - next);
             out_ += end - next == 1 ? " channel" : " channels";
-            out_ +=
-                "</span></h3>\n<div class=\"scroll\"><table class=\"overview\"><thead><tr>"
-                "<th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">Channel"
-                "</th><th class=\"num\" data-sort=\"files\">Files</th><th "
-                "data-sort=\"alarms\">Alarms</th>";
-            for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
-                out_ += "<th data-sort=\"q";
-                appendCount(out_, q);
-                out_ += "\">";
-                out_ += kQuantityLabels[q];
-                out_ += "</th>";
+            out_ += "</span></h3>\n<div class=\"scroll\">";
+            // In parts of a few dozen lines, each a table of the same columns, the first with
+            // their titles: a browser lays out only the parts near the screen.
+            for (const std::size_t start = next; next < end;) {
+                out_ += "<div class=\"part\"><table class=\"overview\">";
+                if (next == start) overviewHead();
+                out_ += "<tbody>\n";
+                for (const std::size_t partEnd = std::min(end, next + kOverviewPart);
+                     next < partEnd; ++next) {
+                    out_ += shown_[next].overviewText;
+                    flushSometimes();
+                }
+                out_ += "</tbody></table></div>\n";
             }
-            out_ += "</tr></thead>\n<tbody>\n";
-            for (; next < end; ++next) {
-                out_ += shown_[next].overviewText;
-                flushSometimes();
-            }
-            out_ += "</tbody></table></div>\n</section>\n";
+            out_ += "</div>\n</section>\n";
         }
         out_ += "</section>\n";
+    }
+
+    void overviewHead() {
+        out_ +=
+            "<thead><tr><th class=\"num\" data-sort=\"channel\">#</th><th data-sort=\"name\">"
+            "Channel</th><th class=\"num\" data-sort=\"files\">Files</th><th "
+            "data-sort=\"alarms\">Alarms</th>";
+        for (std::size_t q = 0; q < kQuantityBlocks.size(); ++q) {
+            out_ += "<th data-sort=\"q";
+            appendCount(out_, q);
+            out_ += "\">";
+            out_ += kQuantityLabels[q];
+            out_ += "</th>";
+        }
+        out_ += "</tr></thead>\n";
     }
 
     void details() {

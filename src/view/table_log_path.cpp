@@ -4,6 +4,7 @@ namespace statsstats::view {
 
 TableLogPath logPathOfTable(std::string_view start, bool whole) {
     constexpr std::string_view kHeaderStart = "intputfile,numfiles,scanrate,channel,";
+    if (start.empty() && whole) return LogPathMissing{"it is empty"};
     const std::string_view known = start.substr(0, kHeaderStart.size());
     if (!kHeaderStart.starts_with(known)) {
         return LogPathMissing{"it does not start with the summary table's header"};

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "summary/summary_table.hpp"
@@ -132,12 +133,17 @@ TEST_F(ViewRun, SaysWhichLogItCannotFind) {
     const std::string nameIt = "; name the log: " + kCommand + " STATSLOG\n";
     const struct {
         const char* what;
-        const char* table;  // statsstatslog.csv, or none
+        const char* table;  // statsstatslog.csv ("folder": a folder of that name), or none
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {"no table", nullptr, {}, fromTable + kNoSuchFile + nameIt},
         {"a table without rows", "header", {}, fromTable + "it has no rows" + nameIt},
+        {"an empty table", "", {}, fromTable + "it is empty" + nameIt},
+        {"a table that is a folder",
+         "folder",
+         {},
+         fromTable + (kIsWindows ? "it is a folder, not a file" : "Is a directory") + nameIt},
         {"another file",
          "name,size\nx,1\n",
          {},
@@ -154,7 +160,9 @@ TEST_F(ViewRun, SaysWhichLogItCannotFind) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir_ / "statsstatslog.csv");
-        if (c.table != nullptr) {
+        if (c.table != nullptr && std::string_view(c.table) == "folder") {
+            std::filesystem::create_directory(dir_ / "statsstatslog.csv");
+        } else if (c.table != nullptr) {
             const std::string table = c.table;
             writeFile("statsstatslog.csv", table == "header" ? summaryHeader()
                                            : table == "gone.csv"
@@ -166,6 +174,7 @@ TEST_F(ViewRun, SaysWhichLogItCannotFind) {
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "statsstatslog.html")) << c.what;
+        std::filesystem::remove(dir_ / "statsstatslog.csv");
     }
 }
 

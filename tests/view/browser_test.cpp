@@ -68,6 +68,11 @@ double tableNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+const HtmlElement* only(const std::vector<const HtmlElement*>& found, const std::string& what) {
+    EXPECT_EQ(found.size(), 1u) << what;
+    return found.empty() ? nullptr : found[0];
+}
+
 struct Loaded {
     std::unique_ptr<HtmlElement> dom;
     std::vector<std::string> console;  // the page's console messages
@@ -108,13 +113,42 @@ class Browser : public testing::TempRun {
             page = "changed.html";
             testing::writeFile(dir_ / page, text);
         }
+        return loadFile(page, fragment);
+    }
+
+    // What `script` finds on the page once it is loaded and laid out in a window `width` pixels
+    // wide, left as the root element's data-probe attribute. It runs in a copy of the page whose
+    // policy, which allows the page's own script alone, is taken out.
+    std::string probe(const std::string& script, int width = 1400) {
+        std::string text = readFile(dir_ / "statsstatslog.html");
+        const std::size_t policy = text.find("<meta http-equiv=\"Content-Security-Policy\"");
+        EXPECT_NE(policy, std::string::npos);
+        text.erase(policy, text.find('>', policy) + 1 - policy);
+        text.insert(text.rfind("</body>"),
+                    "<script>addEventListener('load', function () {\n"
+                    "var found = [];\n" +
+                        script +
+                        "\ndocument.documentElement.setAttribute('data-probe', "
+                        "found.join(' | ') || 'nothing');\n});</script>");
+        testing::writeFile(dir_ / "probed.html", text);
+        const Loaded loaded =
+            loadFile("probed.html", "", "--window-size=" + std::to_string(width) + ",1000");
+        EXPECT_EQ(loaded.console, std::vector<std::string>());
+        const HtmlElement* html = only(loaded.dom->all("html"), "html");
+        return html == nullptr ? "no page"
+                               : html->attributeOr("data-probe", "the probe did not run");
+    }
+
+  private:
+    Loaded loadFile(const std::string& page, const std::string& fragment,
+                    const std::string& flags = "") {
         const std::filesystem::path dom = dir_.parent_path() / (dir_.filename().string() + ".dom");
         const std::filesystem::path log = dir_.parent_path() / (dir_.filename().string() + ".log");
         const std::string command =
             "timeout 300 chromium --headless --no-sandbox --disable-gpu --no-first-run "
             "--disable-background-networking --disable-component-update --disable-sync "
-            "--enable-logging=stderr --v=0 --user-data-dir=" +
-            shellQuote((dir_ / "profile").string()) + " --dump-dom " +
+            "--enable-logging=stderr --v=0 " +
+            flags + " --user-data-dir=" + shellQuote((dir_ / "profile").string()) + " --dump-dom " +
             shellQuote("file://" + (dir_ / page).string() + fragment) + " >" +
             shellQuote(dom.string()) + " 2>" + shellQuote(log.string());
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -135,11 +169,6 @@ std::size_t columnOf(const Table& table, const std::string& name) {
     const auto it = std::find(header.begin(), header.end(), name);
     EXPECT_NE(it, header.end()) << name;
     return static_cast<std::size_t>(it - header.begin());
-}
-
-const HtmlElement* only(const std::vector<const HtmlElement*>& found, const std::string& what) {
-    EXPECT_EQ(found.size(), 1u) << what;
-    return found.empty() ? nullptr : found[0];
 }
 
 // A quantity's chart in a channel's details.
@@ -349,6 +378,174 @@ TEST_F(Browser, SortsAndFiltersByTheAddress) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text(),
               std::to_string(wanted) + " of " + std::to_string(table.size() - 1) + " rows");
+}
+
+// The example log's page in a window 1,400 pixels wide: nothing scrolls sideways, the
+// overview's charts included, and each channel's twelve charts fill the rows of its grid from
+// the first cell, whether or not an alarm lane comes before them.
+TEST_F(Browser, TheExampleLogsPageFitsItsWindow) {
+    std::filesystem::copy_file(STATSSTATS_SOURCE_DIR "/examples/statslog.csv",
+                               dir_ / "statslog.csv");
+    tableAndPage("statslog.csv");
+    EXPECT_EQ(probe(R"js(
+if (document.documentElement.scrollWidth > innerWidth)
+  found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide');
+document.querySelectorAll('.scroll').forEach(function (box) {
+  if (box.scrollWidth > box.clientWidth)
+    found.push('a ' + box.firstElementChild.className + ' table scrolls sideways');
+});
+var alone = 0;
+document.querySelectorAll('article.channel').forEach(function (channel) {
+  var grid = channel.querySelector('.charts');
+  var first = grid && grid.querySelector('figure:not(.alarms)');
+  if (!first) return;
+  if (!channel.querySelector('figure.alarms')) alone++;
+  if (Math.abs(first.getBoundingClientRect().left - grid.getBoundingClientRect().left) > 1)
+    found.push('the first chart of ' + channel.id + ' is not in the grid\'s first column');
+});
+if (alone === 0) found.push('no channel without alarms to look at');
+)js"),
+              "nothing");
+}
+
+// A scan rate of many channels shows its overview in parts that a browser lays out apart: their
+// columns line up with the titles of the first, and sorting and filtering take the scan rate's
+// lines as one list, each part keeping as many lines as it had.
+TEST_F(Browser, SortsAndFiltersAcrossTheOverviewsParts) {
+    constexpr std::size_t kChannels = 120;
+    std::string log = testing::headerLine();
+    for (std::size_t file = 0; file < 3; ++file) {
+        for (std::size_t channel = 0; channel < kChannels; ++channel) {
+            log += dataLine({{"filename", "run" + std::to_string(file) + ".dat"},
+                             {"channelname", "ch" + std::to_string(channel)},
+                             {"channelcount", std::to_string(kChannels)},
+                             {"scanrate", "100"},
+                             {"channel", std::to_string(channel)},
+                             {"mean", std::to_string(file * channel)},
+                             {"redlineflag", channel % 7 == 0 && file == 1 ? "1" : "0"}});
+        }
+    }
+    testing::writeFile(dir_ / "log.csv", log);
+    tableAndPage("log.csv");
+
+    EXPECT_EQ(probe(R"js(
+var heads = document.querySelectorAll('table.overview thead th');
+var parts = document.querySelectorAll('.part');
+if (parts.length < 3) found.push(parts.length + ' parts');
+parts.forEach(function (part, p) {
+  var cells = part.querySelector('tbody tr').cells;
+  for (var i = 0; i < heads.length; i++) {
+    var a = heads[i].getBoundingClientRect(), b = cells[i].getBoundingClientRect();
+    if (Math.abs(a.left - b.left) > 1 || Math.abs(a.width - b.width) > 1)
+      found.push('part ' + p + ' column ' + i + ' at ' + b.left + ' + ' + b.width + ', its title at ' +
+                 a.left + ' + ' + a.width);
+  }
+});
+)js"),
+              "nothing");
+
+    // Parts of 50, 50 and 20 lines: 0 to 49, 50 to 99 and 100 to 119 in table order, 119 to 70,
+    // 69 to 20 and 19 to 0 sorted by channel, largest first.
+    const struct {
+        std::string fragment;
+        std::function<bool(std::size_t)> shown;
+        bool descending;
+        std::vector<bool> partHidden;
+    } cases[] = {
+        {"#sort=-channel&alarms=1",
+         [](std::size_t c) { return c % 7 == 0; },
+         true,
+         {false, false, false}},
+        // None of 50 to 99 holds "ch1": that part is put away.
+        {"#q=ch1",
+         [](std::size_t c) { return c == 1 || (c >= 10 && c < 20) || c >= 100; },
+         false,
+         {false, true, false}},
+        // None of 119 to 70 holds "ch3", but the first part keeps the columns' titles.
+        {"#q=ch3&sort=-channel",
+         [](std::size_t c) { return c == 3 || (c >= 30 && c < 40); },
+         true,
+         {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const Loaded loaded = load(c.fragment);
+        EXPECT_EQ(loaded.console, std::vector<std::string>()) << c.fragment;
+        std::vector<std::size_t> order;
+        std::vector<std::size_t> linesInPart;
+        std::vector<bool> partHidden;
+        for (const HtmlElement* part : loaded.dom->all(
+                 [](const HtmlElement& e) { return e.name == "div" && e.hasClass("part"); })) {
+            const auto lines = part->all(
+                [](const HtmlElement& e) { return e.name == "tr" && e.attribute("data-row"); });
+            linesInPart.push_back(lines.size());
+            partHidden.push_back(part->attribute("hidden") != nullptr);
+            for (const HtmlElement* line : lines) {
+                const std::size_t channel = std::stoul(line->attributeOr("data-channel"));
+                order.push_back(channel);
+                EXPECT_EQ(line->attribute("hidden") == nullptr, c.shown(channel))
+                    << c.fragment << " channel " << channel;
+            }
+        }
+        std::vector<std::size_t> expected(kChannels);
+        for (std::size_t i = 0; i < kChannels; ++i)
+            expected[i] = c.descending ? kChannels - 1 - i : i;
+        EXPECT_EQ(order, expected) << c.fragment;
+        EXPECT_EQ(linesInPart, (std::vector<std::size_t>{50, 50, 20})) << c.fragment;
+        EXPECT_EQ(partHidden, c.partHidden) << c.fragment;
+    }
+}
+
+// Names that would take over the page's layout stay in their place: bidirectional controls that
+// a name leaves open reorder nothing after it, and a name thousands of characters long neither
+// widens the page nor pushes a line's charts out of view.
+TEST_F(Browser, NamesStayInTheirPlace) {
+    const std::string rlo = "\xE2\x80\xAE";  // U+202E, right-to-left override
+    const std::string fsi = "\xE2\x81\xA8";  // U+2068, first strong isolate
+    const std::vector<std::string> channels = {"rtl" + rlo + " after", fsi + "iso",
+                                               std::string(3000, 'N')};
+    std::string log = testing::headerLine();
+    for (std::size_t file = 0; file < 12; ++file) {
+        const std::string name = file == 0    ? rlo + "first.dat"
+                                 : file == 11 ? std::string(300, 'F') + ".dat"
+                                              : "run" + std::to_string(file) + ".dat";
+        for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+            log += dataLine({{"filename", name},
+                             {"channelname", file == 0 ? "old" + rlo : channels[channel]},
+                             {"channelcount", "3"},
+                             {"scanrate", "100"},
+                             {"channel", std::to_string(channel)},
+                             {"mean", std::to_string(file % 4)},
+                             {"redlineflag", file % 6 == 0 ? "1" : "0"}});
+        }
+    }
+    testing::writeFile(dir_ / "log.csv", log);
+    tableAndPage("log.csv");
+    EXPECT_EQ(probe(R"js(
+// What follows a name on its line is laid out after it.
+document.querySelectorAll('.path, h3 span, .file, q, a').forEach(function (name) {
+  var next = name.nextSibling;
+  while (next && next.nodeType === Node.TEXT_NODE && !next.data.trim()) next = next.nextSibling;
+  if (!next) return;
+  var range = document.createRange();
+  range.selectNode(next);
+  var lines = name.getClientRects();
+  var after = range.getClientRects()[0], own = lines[lines.length - 1];
+  if (!after || !own) return;
+  if (after.top < own.bottom - 1 && after.bottom > own.top + 1 && after.left < own.right - 1)
+    found.push('"' + next.textContent + '" before "' + name.textContent.slice(0, 20) + '"');
+});
+if (document.documentElement.scrollWidth > innerWidth)
+  found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide');
+document.querySelectorAll('h3').forEach(function (heading) {
+  if (heading.scrollWidth > heading.clientWidth) found.push('a heading cut: ' + heading.textContent.slice(0, 20));
+});
+document.querySelectorAll('table.overview tbody tr').forEach(function (line) {
+  var box = line.closest('.scroll').getBoundingClientRect();
+  if (line.querySelector('svg').getBoundingClientRect().left >= box.right)
+    found.push('the charts of row ' + line.getAttribute('data-row') + ' out of view');
+});
+)js"),
+              "nothing");
 }
 
 // Names made to break out of the page are shown as the characters they are, the bytes that are

@@ -45,27 +45,34 @@ ReducedSeries seriesOf(std::vector<SeriesPoint> points, std::size_t count, float
     return series;
 }
 
-// Relative lines after a move, no space before a minus sign; a stretch of one point a line of
-// no length; points on the same unit drawn once.
+// Relative lines after a move, no space before a minus sign; a stretch of one point, or of points
+// on one unit, a dot apart from the lines.
 TEST(ChartGeometry, WritesCompactPathData) {
     const struct {
         const char* what;
         ReducedSeries series;
-        std::string path;
+        std::string lines;
+        std::string dots;
     } cases[] = {
         {"a line", seriesOf({{0, 0, false}, {1, 10, true}, {2, 5, true}}, 3, 0, 10),
-         "M0 150l240-150 240 75"},
-        {"a single point", seriesOf({{0, 4, false}}, 1, 4, 4), "M240 75h0"},
+         "M0 150l240-150 240 75", ""},
+        {"a single point", seriesOf({{0, 4, false}}, 1, 4, 4), "", "M240 75h0"},
         {"two stretches, the second a point",
-         seriesOf({{0, 0, false}, {1, 10, true}, {3, 5, false}}, 5, 0, 10),
-         "M0 150l120-150M360 75h0"},
-        {"points on one unit", seriesOf({{0, 0, false}, {1, 0, true}}, 100000, 0, 1), "M0 150h0"},
+         seriesOf({{0, 0, false}, {1, 10, true}, {3, 5, false}}, 5, 0, 10), "M0 150l120-150",
+         "M360 75h0"},
+        {"a point between two stretches",
+         seriesOf({{0, 0, false}, {1, 10, true}, {2, 5, false}, {3, 0, false}, {4, 10, true}}, 5, 0,
+                  10),
+         "M0 150l120-150M360 150l120-150", "M240 75h0"},
+        {"points on one unit", seriesOf({{0, 0, false}, {1, 0, true}}, 100000, 0, 1), "",
+         "M0 150h0"},
     };
     for (const auto& c : cases) {
-        std::string path;
-        appendSeriesPath(path, c.series,
-                         ChartScale(c.series.count, c.series.low, c.series.high, 480, 150));
-        EXPECT_EQ(path, c.path) << c.what;
+        SeriesPaths paths;
+        appendSeriesPaths(paths, c.series,
+                          ChartScale(c.series.count, c.series.low, c.series.high, 480, 150));
+        EXPECT_EQ(paths.lines, c.lines) << c.what;
+        EXPECT_EQ(paths.dots, c.dots) << c.what;
     }
 }
 

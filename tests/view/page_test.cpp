@@ -265,6 +265,29 @@ TEST(PageText, ShowsAtMostSoManyRows) {
               std::string::npos);
 }
 
+// A log of many scan rates names and links to the first in the header, not a screenful of them.
+TEST(PageText, LinksToTheFirstScanRates) {
+    std::vector<std::string> lines;
+    for (int rate = 1; rate <= 25; ++rate) {
+        for (int file = 0; file < 2; ++file) {
+            lines.push_back(dataLine({{"channelcount", "1"}, {"scanrate", std::to_string(rate)}}));
+        }
+    }
+    const std::string page = Built(lines).page();
+    const std::size_t navStart = page.find("<nav");
+    const std::string nav = page.substr(navStart, page.find("</nav>") - navStart);
+    std::size_t links = 0;
+    for (std::size_t at = nav.find("href=\"#rate-"); at != std::string::npos;
+         at = nav.find("href=\"#rate-", at + 1)) {
+        ++links;
+    }
+    EXPECT_EQ(links, 20u);
+    EXPECT_NE(nav.find(">Scan rate 20</a><a href=\"#overview\">5 more scan rates</a>"),
+              std::string::npos)
+        << nav;
+    EXPECT_NE(page.find("id=\"rate-24\""), std::string::npos) << "the overview has them all";
+}
+
 TEST(PageText, GivesTheTimeInUtc) {
     const struct {
         std::int64_t seconds;

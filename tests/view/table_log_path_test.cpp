@@ -39,7 +39,7 @@ TEST(TableLogPath, TakesTheFirstColumnOfTheFirstRow) {
         {"an empty path", header + ",20,51200\n", true, "no: its first row names no log"},
         {"another file", "filename,channelcount\nx,1\n", true,
          "no: it does not start with the summary table's header"},
-        {"empty", "", true, "no: it has no rows"},
+        {"empty", "", true, "no: it is empty"},
         {"the header not yet whole", header.substr(0, 100), false, "more"},
         {"the path not yet whole", header + "logs/ru", false, "more"},
         {"a quote that may be doubled", header + "\"a\"", false, "more"},

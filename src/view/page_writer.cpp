@@ -250,6 +250,14 @@ class RowText {
         out_ += "</tr>\n";
     }
 
+    // The name of a quantity's group, which the channel's chart shows again.
+    void appendChartId(std::size_t row, std::size_t q) {
+        out_ += 'c';
+        appendCount(out_, row);
+        out_ += '-';
+        appendCount(out_, q);
+    }
+
     // A quantity's course, shade and trend line, as a group that the overview's small chart
     // draws and the channel's chart shows again (an SVG use) with its extremes. What a use shows
     // is matched by no rule of the page's style: the group is styled by what it inherits from
@@ -257,10 +265,8 @@ class RowText {
     void chartGroup(const PageRow& row, std::size_t q, const ReducedSeries& series) {
         const QuantitySummary& quantity = row.summary.quantities[q];
         const ChartScale scale(series.count, series.low, series.high, kChartWidth, kChartHeight);
-        out_ += "<g id=\"c";
-        appendCount(out_, row.row);
-        out_ += '-';
-        appendCount(out_, q);
+        out_ += "<g id=\"";
+        appendChartId(row.row, q);
         out_ += "\">";
         // The deeper the shade, the closer the values follow the line.
         const double r2 = quantity.trend.correlation;
@@ -309,10 +315,8 @@ class RowText {
     void chart(const PageRow& row, std::size_t q, const ReducedSeries& series) {
         const QuantitySummary& quantity = row.summary.quantities[q];
         const ChartScale scale(series.count, series.low, series.high, kChartWidth, kChartHeight);
-        out_ += "<svg viewBox=\"-6 -6 492 162\"><use href=\"#c";
-        appendCount(out_, row.row);
-        out_ += '-';
-        appendCount(out_, q);
+        out_ += "<svg viewBox=\"-6 -6 492 162\"><use href=\"#";
+        appendChartId(row.row, q);
         out_ += "\"/>";
         extreme(row, quantity.maxAt, quantity.stats.maximum, "max", "maximum", scale);
         extreme(row, quantity.minAt, quantity.stats.minimum, "min", "minimum", scale);

@@ -160,6 +160,17 @@ class ConsoleWindowRun : public testing::TempRun {
     }
     std::string output() const { return testing::readText(captured(".stdout")); }
     std::string errors() const { return testing::readText(captured(".stderr")); }
+
+    // Starts `commandLine` in a window of its own, which must then show the prompt and stay
+    // until a key is pressed; the run then ends with `status`.
+    void expectToWaitForAKey(const std::wstring& commandLine, DWORD status,
+                             const char* what) const {
+        const auto window = open(commandLine);
+        ASSERT_TRUE(window->shows(kPrompt)) << what << ": " << window->shown();
+        EXPECT_FALSE(window->ended(500ms).has_value()) << what << ": closed without a key";
+        window->press('x');
+        EXPECT_EQ(window->ended(10s), status) << what;
+    }
 };
 
 // A log dropped onto the program, or none given: what the run says stays on the screen until a
@@ -176,11 +187,7 @@ TEST_F(ConsoleWindowRun, AConsoleOfItsOwnWaitsForAKey) {
         {"a double click, with no log", L"", "usage: statsstats.exe STATSLOG\n", 2},
     };
     for (const auto& c : cases) {
-        const auto window = open(statsstats(c.arguments));
-        ASSERT_TRUE(window->shows(kPrompt)) << c.what << ": " << window->shown();
-        EXPECT_FALSE(window->ended(500ms).has_value()) << c.what << ": closed without a key";
-        window->press('x');
-        EXPECT_EQ(window->ended(10s), c.status) << c.what;
+        expectToWaitForAKey(statsstats(c.arguments), c.status, c.what);
         EXPECT_TRUE(output().starts_with(c.output)) << c.what << ": " << output();
     }
     // The help in full where no log was given: more than a usage line.
@@ -214,11 +221,7 @@ TEST_F(ConsoleWindowRun, TheViewWaitsWhereThereIsSomethingToRead) {
         {"its help", L"/?", "usage: statsstats-view.exe [STATSLOG]\n", 0},
     };
     for (const auto& c : cases) {
-        const auto window = open(statsstatsView(c.arguments));
-        ASSERT_TRUE(window->shows(kPrompt)) << c.what << ": " << window->shown();
-        EXPECT_FALSE(window->ended(500ms).has_value()) << c.what << ": closed without a key";
-        window->press('x');
-        EXPECT_EQ(window->ended(10s), c.status) << c.what;
+        expectToWaitForAKey(statsstatsView(c.arguments), c.status, c.what);
         const std::string said = c.status == 0 ? output() : errors();
         EXPECT_TRUE(said.starts_with(c.said)) << c.what << ": " << said;
     }
